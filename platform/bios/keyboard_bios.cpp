@@ -1,0 +1,111 @@
+// INT 16h: the keyboard buffer in the BIOS data area.
+#include "platform/bios/bios.h"
+#include "platform/bios/bios_data_area.h"
+#include "platform/machine/chain_lock.h"
+#include "platform/machine/input_wait.h"
+#include "platform/machine/machine_state.h"
+#include "platform/machine/pc.h"
+#include "platform/machine/process_services.h"
+#include "platform/mouse/mouse_driver.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint32_t BDA = 0x400;
+constexpr int POLLS_BEFORE_SLEEP = 2;  // a program that finds nothing twice in a row waits
+
+uint16_t word_at(const MachineState& s, uint16_t off) {
+    return static_cast<uint16_t>(s.memory[BDA + off] | (s.memory[BDA + off + 1] << 8));
+}
+void set_word_at(MachineState& s, uint16_t off, uint16_t v) {
+    s.memory[BDA + off] = static_cast<uint8_t>(v);
+    s.memory[BDA + off + 1] = static_cast<uint8_t>(v >> 8);
+}
+uint16_t next_slot(uint16_t off) {
+    off = static_cast<uint16_t>(off + 2);
+    return off >= bda::KEYBOARD_BUFFER_END ? bda::KEYBOARD_BUFFER : off;
+}
+
+// Takes the next key, or peeks at it; false when the buffer is empty.
+bool take_key(MachineState& s, bool remove, uint16_t* code) {
+    ChainLock lock(s);
+    const uint16_t head = word_at(s, bda::KEYBOARD_HEAD);
+    if (head == word_at(s, bda::KEYBOARD_TAIL)) return false;
+    *code = word_at(s, head);
+    if (remove) set_word_at(s, bda::KEYBOARD_HEAD, next_slot(head));
+    return true;
+}
+
+void read_key(Pc& pc, Regs& r) {
+    pc.services().empty_polls = 0;
+    uint16_t code = 0;
+    for (;;) {
+        deliver_mouse_events(pc);
+        if (take_key(pc.state(), true, &code)) break;
+        wait_for_input(pc);
+    }
+    r.ax = code;
+}
+
+void poll_key(Pc& pc, Regs& r) {
+    ProcessServices& services = pc.services();
+    bool event = deliver_mouse_events(pc);
+    uint16_t code = 0;
+    if (!event && !keyboard_waiting(pc.state()) && ++services.empty_polls >= POLLS_BEFORE_SLEEP) {
+        wait_for_input(pc);
+        event = deliver_mouse_events(pc);
+    }
+    if (take_key(pc.state(), false, &code)) {
+        services.empty_polls = 0;
+        r.ax = code;
+        r.zero = false;
+        return;
+    }
+    if (event) services.empty_polls = 0;
+    r.zero = true;
+}
+
+}  // namespace
+
+bool keyboard_waiting(const MachineState& s) {
+    return word_at(s, bda::KEYBOARD_HEAD) != word_at(s, bda::KEYBOARD_TAIL);
+}
+
+bool keyboard_empty(const MachineState& s) {
+    return !keyboard_waiting(s);
+}
+
+bool keyboard_push(MachineState& s, uint16_t key_code) {
+    const uint16_t tail = word_at(s, bda::KEYBOARD_TAIL);
+    const uint16_t next = next_slot(tail);
+    if (next == word_at(s, bda::KEYBOARD_HEAD)) return false;  // full: the PC beeps and drops it
+    set_word_at(s, tail, key_code);
+    set_word_at(s, bda::KEYBOARD_TAIL, next);
+    return true;
+}
+
+void keyboard_flush(MachineState& s) {
+    set_word_at(s, bda::KEYBOARD_HEAD, bda::KEYBOARD_BUFFER);
+    set_word_at(s, bda::KEYBOARD_TAIL, bda::KEYBOARD_BUFFER);
+}
+
+void keyboard_bios(Pc& pc, Regs& r) {
+    switch (r.ah()) {
+        case 0x00:
+        case 0x10:
+            read_key(pc, r);
+            break;
+        case 0x01:
+        case 0x11:
+            poll_key(pc, r);
+            break;
+        case 0x02:
+            r.set_al(pc.state().memory[BDA + bda::KEYBOARD_FLAGS]);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace platform

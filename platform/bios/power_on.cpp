@@ -1,0 +1,68 @@
+// What the machine holds after the power-on self test: interrupt vectors, the BIOS data
+// area, the video option ROM and the first video mode.
+#include <cstring>
+
+#include "platform/bios/bios.h"
+#include "platform/bios/bios_data_area.h"
+#include "platform/machine/machine_state.h"
+#include "platform/video/video_modes.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint16_t BIOS_SEGMENT = 0xF000;
+constexpr uint16_t MOUSE_DRIVER_SEGMENT = 0x0180;  // where a resident driver would sit
+constexpr uint32_t VIDEO_ROM = 0xC0000;
+constexpr uint32_t ROM_END = 0x100000;
+constexpr uint8_t ROM_SIGNATURE_1 = 0x55, ROM_SIGNATURE_2 = 0xAA;
+constexpr uint16_t EQUIPMENT_COLOUR_80 = 0x0020;  // bits 4-5 = 10b
+constexpr uint16_t EQUIPMENT_MONO = 0x0030;       // bits 4-5 = 11b
+constexpr uint16_t EQUIPMENT_BASE = 0x0001;       // a diskette drive
+
+void set_vector(MachineState& s, uint8_t n, uint16_t segment, uint16_t offset) {
+    uint8_t* v = &s.memory[n * 4u];
+    v[0] = static_cast<uint8_t>(offset);
+    v[1] = static_cast<uint8_t>(offset >> 8);
+    v[2] = static_cast<uint8_t>(segment);
+    v[3] = static_cast<uint8_t>(segment >> 8);
+}
+
+void set_word(MachineState& s, uint32_t linear, uint16_t v) {
+    s.memory[linear] = static_cast<uint8_t>(v);
+    s.memory[linear + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+}  // namespace
+
+void bios_power_on(MachineState& s) {
+    std::memset(s.memory, 0, sizeof s.memory);
+    std::memset(&s.memory[VIDEO_ROM], 0xFF, ROM_END - VIDEO_ROM);
+    for (int n = 0; n < 0x100; ++n)
+        set_vector(s, static_cast<uint8_t>(n), BIOS_SEGMENT, 0xFF53);
+    // No driver: vector 33h stays 0000h:0000h, which is how programs tell.
+    if (s.config.mouse_installed) {
+        set_vector(s, 0x33, MOUSE_DRIVER_SEGMENT, 0x0010);
+    } else {
+        set_vector(s, 0x33, 0, 0);
+    }
+    const uint32_t bda = uint32_t{bda::SEGMENT} << 4;
+    const bool mono = adapter_is_monochrome_only(s.config.adapter);
+    set_word(s, bda + bda::EQUIPMENT_WORD,
+             static_cast<uint16_t>(EQUIPMENT_BASE | (mono ? EQUIPMENT_MONO : EQUIPMENT_COLOUR_80)));
+    set_word(s, bda + bda::KEYBOARD_HEAD, bda::KEYBOARD_BUFFER);
+    set_word(s, bda + bda::KEYBOARD_TAIL, bda::KEYBOARD_BUFFER);
+    set_word(s, bda + bda::KEYBOARD_BUFFER_START_PTR, bda::KEYBOARD_BUFFER);
+    set_word(s, bda + bda::KEYBOARD_BUFFER_END_PTR, bda::KEYBOARD_BUFFER_END);
+    if (s.config.adapter == AdapterKind::Ega || s.config.adapter == AdapterKind::Vga) {
+        s.memory[VIDEO_ROM] = ROM_SIGNATURE_1;
+        s.memory[VIDEO_ROM + 1] = ROM_SIGNATURE_2;
+        s.memory[VIDEO_ROM + 2] = 0x40;  // 32 KB of ROM, in 512-byte blocks
+        s.memory[bda + bda::CHARACTER_HEIGHT] = 16;
+    }
+    if (!set_video_mode(s, s.config.start_mode)) {
+        set_video_mode(s, mono ? MODE_TEXT_MONO : MODE_TEXT_COLOUR);
+    }
+}
+
+}  // namespace platform

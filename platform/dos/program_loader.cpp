@@ -1,0 +1,221 @@
+#include "platform/dos/program_loader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/memory_arena.h"
+#include "platform/machine/machine_state.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint16_t MZ_SIGNATURE = 0x5A4D;  // "MZ"
+constexpr uint16_t ZM_SIGNATURE = 0x4D5A;
+constexpr uint32_t MZ_HEADER_MIN_BYTES = 0x1C;
+constexpr uint32_t PAGE_BYTES = 512;
+constexpr uint16_t MAX_ALLOCATION = 0xFFFF;
+constexpr uint8_t BLANK = ' ';
+constexpr int FCB_BYTES = 16;
+constexpr int FCB_NAME = 1, FCB_NAME_LENGTH = 11;
+constexpr int HANDLE_COUNT = 20;
+constexpr uint8_t UNUSED_HANDLE = 0xFF;
+
+uint16_t word(const std::vector<uint8_t>& f, size_t off) {
+    return static_cast<uint16_t>(f[off] | (f[off + 1] << 8));
+}
+
+void put16(MachineState& s, uint32_t linear, uint16_t v) {
+    s.memory[linear & ADDRESS_MASK] = static_cast<uint8_t>(v);
+    s.memory[(linear + 1) & ADDRESS_MASK] = static_cast<uint8_t>(v >> 8);
+}
+
+uint16_t get16(const MachineState& s, uint32_t linear) {
+    return static_cast<uint16_t>(s.memory[linear & ADDRESS_MASK] |
+                                 (s.memory[(linear + 1) & ADDRESS_MASK] << 8));
+}
+
+// The strings of an environment: at the machine's start its configured one, later a block.
+std::vector<std::string> environment_strings(const MachineState& s, uint16_t segment) {
+    std::vector<std::string> strings;
+    const uint8_t* base = segment == 0 ? reinterpret_cast<const uint8_t*>(s.config.environment)
+                                       : &s.memory[uint32_t{segment} << 4];
+    const uint32_t limit = segment == 0 ? s.config.environment_bytes : 0x8000;
+    std::string current;
+    for (uint32_t i = 0; i < limit; ++i) {
+        const uint8_t b = base[i];
+        if (b != 0) {
+            current.push_back(static_cast<char>(b));
+            continue;
+        }
+        if (current.empty()) break;
+        strings.push_back(current);
+        current.clear();
+    }
+    return strings;
+}
+
+// The child's environment: a copy of the strings, the empty string, the word 1 and the
+// program's own full name, as DOS 3 and later lay it out.
+uint16_t build_environment(MachineState& s, const LoadRequest& request, uint16_t* error) {
+    std::vector<uint8_t> block;
+    for (const std::string& str : environment_strings(s, request.environment_source)) {
+        block.insert(block.end(), str.begin(), str.end());
+        block.push_back(0);
+    }
+    block.push_back(0);
+    block.push_back(1);
+    block.push_back(0);
+    block.insert(block.end(), request.dos_name.begin(), request.dos_name.end());
+    block.push_back(0);
+    const uint16_t paragraphs = std::max<uint16_t>(MIN_ENVIRONMENT_PARAGRAPHS,
+                                                   static_cast<uint16_t>((block.size() + 15) / 16));
+    const ArenaResult r = arena_allocate(s, paragraphs, 0x0008);
+    if (r.error) {
+        *error = r.error;
+        return 0;
+    }
+    std::memset(&s.memory[uint32_t{r.segment} << 4], 0, uint32_t{paragraphs} << 4);
+    std::memcpy(&s.memory[uint32_t{r.segment} << 4], block.data(), block.size());
+    return r.segment;
+}
+
+void write_fcb(MachineState& s, uint32_t linear, const std::vector<uint8_t>& source) {
+    if (source.size() >= FCB_BYTES) {
+        std::memcpy(&s.memory[linear], source.data(), FCB_BYTES);
+        return;
+    }
+    std::memset(&s.memory[linear], 0, FCB_BYTES);
+    std::memset(&s.memory[linear + FCB_NAME], BLANK, FCB_NAME_LENGTH);
+}
+
+void build_psp(MachineState& s, uint16_t psp_segment, uint16_t block_end, uint16_t env_segment,
+               const LoadRequest& request) {
+    const uint32_t base = uint32_t{psp_segment} << 4;
+    std::memset(&s.memory[base], 0, 0x100);
+    s.memory[base + psp::TERMINATE] = 0xCD;
+    s.memory[base + psp::TERMINATE + 1] = 0x20;
+    put16(s, base + psp::MEMORY_TOP, block_end);
+    put16(s, base + psp::PARENT, request.parent_psp ? request.parent_psp : psp_segment);
+    const uint8_t standard_handles[] = {1, 1, 1, 0, 2};
+    for (int i = 0; i < HANDLE_COUNT; ++i) {
+        s.memory[base + psp::HANDLES + i] = i < 5 ? standard_handles[i] : UNUSED_HANDLE;
+    }
+    put16(s, base + psp::ENVIRONMENT, env_segment);
+    s.memory[base + psp::DOS_CALL] = 0xCD;
+    s.memory[base + psp::DOS_CALL + 1] = 0x21;
+    s.memory[base + psp::DOS_CALL + 2] = 0xCB;
+    write_fcb(s, base + psp::FCB1, request.fcb1);
+    write_fcb(s, base + psp::FCB2, request.fcb2);
+    std::vector<uint8_t> tail = request.command_tail;
+    if (tail.empty()) tail = {0, 0x0D};
+    const uint8_t length = std::min<uint8_t>(tail[0], COMMAND_TAIL_MAX);
+    s.memory[base + psp::COMMAND_TAIL] = length;
+    for (uint8_t i = 0; i < length; ++i) {
+        s.memory[base + psp::COMMAND_TAIL + 1 + i] = 1u + i < tail.size() ? tail[1u + i] : 0x0D;
+    }
+    s.memory[base + psp::COMMAND_TAIL + 1 + length] = 0x0D;
+}
+
+}  // namespace
+
+bool parse_mz_header(const std::vector<uint8_t>& f, MzHeader* h, std::string* reason) {
+    if (f.size() < MZ_HEADER_MIN_BYTES ||
+        (word(f, 0) != MZ_SIGNATURE && word(f, 0) != ZM_SIGNATURE)) {
+        *reason = "not a DOS executable (no MZ header)";
+        return false;
+    }
+    h->bytes_in_last_page = word(f, 2);
+    h->page_count = word(f, 4);
+    h->relocation_count = word(f, 6);
+    h->header_paragraphs = word(f, 8);
+    h->min_extra_paragraphs = word(f, 0x0A);
+    h->max_extra_paragraphs = word(f, 0x0C);
+    h->initial_ss = word(f, 0x0E);
+    h->initial_sp = word(f, 0x10);
+    h->initial_ip = word(f, 0x14);
+    h->initial_cs = word(f, 0x16);
+    h->relocation_table_offset = word(f, 0x18);
+    uint32_t declared = uint32_t{h->page_count} * PAGE_BYTES;
+    if (h->bytes_in_last_page && h->page_count)
+        declared -= PAGE_BYTES - (h->bytes_in_last_page % PAGE_BYTES);
+    const uint32_t header_bytes = uint32_t{h->header_paragraphs} * 16;
+    if (h->bytes_in_last_page >= PAGE_BYTES || declared < header_bytes ||
+        header_bytes < MZ_HEADER_MIN_BYTES) {
+        *reason = "damaged DOS executable header";
+        return false;
+    }
+    if (declared > f.size()) {
+        *reason = "truncated DOS executable (the header declares " + std::to_string(declared) +
+                  " bytes, the file has " + std::to_string(f.size()) + ")";
+        return false;
+    }
+    const uint32_t table_end =
+        uint32_t{h->relocation_table_offset} + uint32_t{h->relocation_count} * 4;
+    if (h->relocation_count && (table_end > header_bytes && table_end > f.size())) {
+        *reason = "damaged DOS executable (relocation table outside the file)";
+        return false;
+    }
+    h->load_module_bytes = declared - header_bytes;
+    return true;
+}
+
+LoadResult load_program(MachineState& s, const std::vector<uint8_t>& file,
+                        const LoadRequest& request) {
+    LoadResult result;
+    if (!parse_mz_header(file, &result.header, &result.reason)) {
+        result.error = DOS_ERROR_BAD_FORMAT;
+        return result;
+    }
+    const MzHeader& h = result.header;
+    const uint32_t image_paragraphs = (h.load_module_bytes + 15) / 16;
+    const uint32_t needed = psp::PARAGRAPHS + image_paragraphs + h.min_extra_paragraphs;
+    if (needed > MAX_ALLOCATION) {
+        result.error = DOS_ERROR_NO_MEMORY;
+        result.reason = "the program does not fit in conventional memory";
+        return result;
+    }
+    uint16_t error = 0;
+    const uint16_t env_segment = build_environment(s, request, &error);
+    if (error) {
+        result.error = error;
+        result.reason = "not enough memory for the program's environment";
+        return result;
+    }
+    const uint16_t largest = arena_largest_free(s);
+    const uint32_t wanted = h.max_extra_paragraphs == MAX_ALLOCATION
+                                ? largest
+                                : std::min<uint32_t>(largest, psp::PARAGRAPHS + image_paragraphs +
+                                                                  uint32_t{h.max_extra_paragraphs});
+    if (largest < needed) {
+        arena_free(s, env_segment);
+        result.error = DOS_ERROR_NO_MEMORY;
+        result.reason = "not enough memory: the program needs " + std::to_string(needed * 16) +
+                        " bytes, " + std::to_string(uint32_t{largest} * 16) + " are free";
+        return result;
+    }
+    const ArenaResult block =
+        arena_allocate(s, static_cast<uint16_t>(std::max(wanted, needed)), 0x0008);
+    const uint16_t psp_segment = block.segment;
+    arena_set_owner(s, psp_segment, psp_segment, nullptr);
+    arena_set_owner(s, env_segment, psp_segment, nullptr);
+    const uint16_t image_segment = static_cast<uint16_t>(psp_segment + psp::PARAGRAPHS);
+    const uint32_t header_bytes = uint32_t{h.header_paragraphs} * 16;
+    std::memcpy(&s.memory[uint32_t{image_segment} << 4], file.data() + header_bytes,
+                h.load_module_bytes);
+    for (uint16_t i = 0; i < h.relocation_count; ++i) {
+        const size_t entry = h.relocation_table_offset + size_t{i} * 4;
+        const uint16_t offset = word(file, entry);
+        const uint16_t segment = static_cast<uint16_t>(word(file, entry + 2) + image_segment);
+        const uint32_t at = linear_address(segment, offset);
+        put16(s, at, static_cast<uint16_t>(get16(s, at) + image_segment));
+    }
+    build_psp(s, psp_segment, arena_block_end(s, psp_segment), env_segment, request);
+    result.start.psp_segment = psp_segment;
+    result.start.image_segment = image_segment;
+    result.start.image_bytes = h.load_module_bytes;
+    return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,206 @@
+// The headless front end: input from a script, the screen as dumps. It acts only while a
+// program sleeps for input, so that every dump shows a settled screen and no key reaches
+// the buffer before the program waits for it (unless the script says `ahead`).
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/bios/bios.h"
+#include "platform/bios/bios_data_area.h"
+#include "platform/frontend/frontend.h"
+#include "platform/frontend/headless/script.h"
+#include "platform/frontend/screen_dump.h"
+#include "platform/machine/chain_lock.h"
+#include "platform/mouse/mouse_driver.h"
+#include "platform/video/picture_renderer.h"
+#include "platform/video/text_screen.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int EXIT_INPUT_EXHAUSTED = 250;
+constexpr uint16_t BREAK_KEY_CODE = 0x0000;  // what the BIOS puts in the buffer for Ctrl-Break
+constexpr uint8_t BREAK_FLAG_SET = 0x80;
+
+class HeadlessFrontend final : public Frontend {
+  public:
+    ~HeadlessFrontend() override { stop_thread(); }
+
+    bool start(MachineState& state, std::string* error) override {
+        state_ = &state;
+        const MachineConfig& c = state.config;
+        if (c.script_path[0]) {
+            std::ifstream in(c.script_path, std::ios::binary);
+            if (!in) {
+                *error = std::string("cannot read the script ") + c.script_path;
+                return false;
+            }
+            std::stringstream text;
+            text << in.rdbuf();
+            if (!parse_script(text.str(), &commands_, error)) return false;
+        }
+        if (c.screen_out_path[0]) {
+            out_ = std::fopen(c.screen_out_path, "w");
+            if (!out_) {
+                *error = std::string("cannot write the screen dumps to ") + c.screen_out_path;
+                return false;
+            }
+            png_base_ = c.screen_out_path;
+        } else {
+            out_ = stdout;
+            png_base_ = "screen";
+        }
+        {
+            ChainLock lock(state);
+            deliver_ahead();
+        }
+        thread_ = std::thread([this] { run(); });
+        return true;
+    }
+
+    void program_ended(int exit_code) override {
+        stop_thread();
+        write_dump();
+        std::fprintf(out_, "--- end: exit %d\n", exit_code);
+        close_output();
+    }
+
+    void chain_terminated(int) override {
+        stop_thread();
+        close_output();
+    }
+
+  private:
+    void stop_thread() {
+        if (!thread_.joinable()) return;
+        {
+            ChainLock lock(*state_);
+            stopping_ = true;
+            pthread_cond_broadcast(&state_->chain.program_waits);
+        }
+        thread_.join();
+    }
+
+    void close_output() {
+        if (!out_) return;
+        std::fflush(out_);
+        if (out_ != stdout) std::fclose(out_);
+        out_ = nullptr;
+    }
+
+    bool program_sleeps() const {
+        const MachineState& s = *state_;
+        return s.chain.waiting > 0 && keyboard_empty(s) && s.mouse.queue_head == s.mouse.queue_tail;
+    }
+
+    void run() {
+        ChainLock lock(*state_);
+        for (;;) {
+            while (!stopping_ && !program_sleeps()) {
+                pthread_cond_wait(&state_->chain.program_waits, lock.native());
+            }
+            if (stopping_) return;
+            lock.unlock();
+            const bool delivered = run_until_input();
+            lock.lock();
+            if (!delivered) {
+                end_chain_exhausted();
+                return;
+            }
+            pthread_cond_broadcast(&state_->chain.input_ready);
+        }
+    }
+
+    // Runs dumps up to the next command that gives input, and gives it; false at the end.
+    bool run_until_input() {
+        while (next_ < commands_.size()) {
+            const ScriptCommand& c = commands_[next_];
+            if (c.kind == ScriptCommand::Kind::Dump) {
+                write_dump();
+                ++next_;
+                continue;
+            }
+            if (c.kind == ScriptCommand::Kind::DumpPng) {
+                write_png(c.path);
+                ++next_;
+                continue;
+            }
+            ChainLock lock(*state_);
+            give(c);
+            ++next_;
+            deliver_ahead();
+            return true;
+        }
+        return false;
+    }
+
+    // Keys typed while the program was busy: they go into the buffer at once.
+    void deliver_ahead() {
+        while (next_ < commands_.size() && commands_[next_].kind == ScriptCommand::Kind::Ahead) {
+            keyboard_push(*state_, commands_[next_].key_code);
+            ++next_;
+        }
+    }
+
+    void give(const ScriptCommand& c) {
+        MachineState& s = *state_;
+        switch (c.kind) {
+            case ScriptCommand::Kind::Key:
+            case ScriptCommand::Kind::Ahead:
+                keyboard_push(s, c.key_code);
+                break;
+            case ScriptCommand::Kind::Mouse:
+                mouse_queue_report(s, c.buttons, c.x, c.y);
+                break;
+            case ScriptCommand::Kind::Break:
+                s.memory[0x400 + bda::BREAK_FLAG] |= BREAK_FLAG_SET;
+                ++s.chain.break_count;
+                keyboard_push(s, BREAK_KEY_CODE);
+                break;
+            default:
+                break;
+        }
+    }
+
+    void end_chain_exhausted() {
+        write_dump();
+        std::fprintf(out_, "--- end: input exhausted\n");
+        std::fflush(out_);
+        state_->chain.terminate_status = EXIT_INPUT_EXHAUSTED;
+        pthread_cond_broadcast(&state_->chain.input_ready);
+    }
+
+    void write_dump() {
+        const TextScreen screen = capture_text_screen(*state_);
+        if (screen.text) {
+            std::fputs(text_dump(screen).c_str(), out_);
+        } else {
+            const std::string path =
+                png_base_ + "." + std::to_string(++state_->chain.png_count) + ".png";
+            const PictureSize size = write_screen_png(*state_, path);
+            std::fputs(graphics_dump_header(screen.mode, size.width, size.height, path).c_str(),
+                       out_);
+        }
+        std::fflush(out_);
+    }
+
+    void write_png(const std::string& path) { write_screen_png(*state_, path); }
+
+    MachineState* state_ = nullptr;
+    std::vector<ScriptCommand> commands_;
+    size_t next_ = 0;
+    std::FILE* out_ = nullptr;
+    std::string png_base_;
+    std::thread thread_;
+    bool stopping_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Frontend> make_headless_frontend() {
+    return std::make_unique<HeadlessFrontend>();
+}
+
+}  // namespace platform

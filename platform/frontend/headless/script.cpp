@@ -1,0 +1,96 @@
+#include "platform/frontend/headless/script.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/bios/key_names.h"
+#include "platform/codepage/cp437.h"
+
+namespace platform {
+
+namespace {
+
+std::string trim(const std::string& s) {
+    const size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return "";
+    const size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+bool parse_uint(const std::string& text, uint16_t* out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const unsigned long v = std::strtoul(text.c_str(), &end, 0);
+    if (*end != '\0' || v > 0xFFFF) return false;
+    *out = static_cast<uint16_t>(v);
+    return true;
+}
+
+}  // namespace
+
+bool parse_script(const std::string& text, std::vector<ScriptCommand>* commands,
+                  std::string* error) {
+    std::istringstream in(text);
+    std::string raw;
+    int line = 0;
+    const auto fail = [&](const std::string& what) {
+        *error = "script line " + std::to_string(line) + ": " + what;
+        return false;
+    };
+    while (std::getline(in, raw)) {
+        ++line;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        const std::string stripped = trim(raw);
+        if (stripped.empty() || stripped[0] == '#') continue;
+        const size_t space = stripped.find(' ');
+        const std::string verb = stripped.substr(0, space);
+        // `type` keeps its text as written (blanks included); the others are trimmed.
+        const std::string rest = space == std::string::npos
+                                     ? ""
+                                     : (verb == "type" ? raw.substr(raw.find("type") + 5)
+                                                       : trim(stripped.substr(space + 1)));
+        ScriptCommand c;
+        c.line = line;
+        if (verb == "key" || verb == "ahead") {
+            const auto code = key_code_from_name(rest);
+            if (!code) return fail("unknown key '" + rest + "'");
+            c.kind = verb == "key" ? ScriptCommand::Kind::Key : ScriptCommand::Kind::Ahead;
+            c.key_code = *code;
+            commands->push_back(c);
+        } else if (verb == "type") {
+            bool ok = true;
+            const std::vector<uint8_t> chars = utf8_to_cp437(rest, &ok);
+            if (!ok) return fail("text that CP437 cannot show");
+            for (uint8_t ch : chars) {
+                c.kind = ScriptCommand::Kind::Key;
+                c.key_code = key_code_for_char(ch);
+                commands->push_back(c);
+            }
+        } else if (verb == "mouse") {
+            std::istringstream fields(rest);
+            std::string x, y, b, extra;
+            fields >> x >> y >> b >> extra;
+            if (!extra.empty() || !parse_uint(x, &c.x) || !parse_uint(y, &c.y) ||
+                !parse_uint(b, &c.buttons)) {
+                return fail("mouse takes X Y BUTTONS");
+            }
+            c.kind = ScriptCommand::Kind::Mouse;
+            commands->push_back(c);
+        } else if (verb == "break" && rest.empty()) {
+            c.kind = ScriptCommand::Kind::Break;
+            commands->push_back(c);
+        } else if (verb == "dump" && rest.empty()) {
+            c.kind = ScriptCommand::Kind::Dump;
+            commands->push_back(c);
+        } else if (verb == "dump-png" && !rest.empty()) {
+            c.kind = ScriptCommand::Kind::DumpPng;
+            c.path = rest;
+            commands->push_back(c);
+        } else {
+            return fail("not understood: '" + stripped + "'");
+        }
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#include "platform/machine/machine.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "platform/bios/bios.h"
+#include "platform/dos/memory_arena.h"
+#include "platform/machine/clock.h"
+
+namespace platform {
+
+namespace {
+
+int mapping_fd = -1;
+
+void init_chain_sync(ChainState& chain) {
+    pthread_mutexattr_t mutex_attr;
+    pthread_mutexattr_init(&mutex_attr);
+    pthread_mutexattr_setpshared(&mutex_attr, PTHREAD_PROCESS_SHARED);
+    pthread_mutex_init(&chain.mutex, &mutex_attr);
+    pthread_mutexattr_destroy(&mutex_attr);
+    pthread_condattr_t cond_attr;
+    pthread_condattr_init(&cond_attr);
+    pthread_condattr_setpshared(&cond_attr, PTHREAD_PROCESS_SHARED);
+    pthread_cond_init(&chain.input_ready, &cond_attr);
+    pthread_cond_init(&chain.program_waits, &cond_attr);
+    pthread_condattr_destroy(&cond_attr);
+}
+
+}  // namespace
+
+MachineState* create_machine(const MachineConfig& config, std::string* reason) {
+    const int fd = memfd_create("pc-machine", 0);
+    if (fd < 0 || ftruncate(fd, sizeof(MachineState)) != 0) {
+        *reason = std::string("cannot create the machine's memory: ") + std::strerror(errno);
+        return nullptr;
+    }
+    void* p = mmap(nullptr, sizeof(MachineState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (p == MAP_FAILED) {
+        *reason = std::string("cannot map the machine's memory: ") + std::strerror(errno);
+        close(fd);
+        return nullptr;
+    }
+    mapping_fd = fd;
+    auto* state = new (p) MachineState();
+    state->config = config;
+    state->clock.host_start_ns = host_monotonic_ns();
+    state->clock.dos_start_seconds = config.clock_start_seconds;
+    state->mouse.installed = config.mouse_installed;
+    init_chain_sync(state->chain);
+    bios_power_on(*state);
+    arena_init(*state, config.memory_top_segment);
+    return state;
+}
+
+int machine_descriptor() {
+    return mapping_fd;
+}
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+// Creating the machine that a chain of programs shares, or joining the one that a parent
+// program made.
+#pragma once
+
+#include <string>
+
+#include "platform/machine/machine_state.h"
+
+namespace platform {
+
+// A new machine in a shared mapping, powered on with `config`. Null with a reason on failure.
+MachineState* create_machine(const MachineConfig& config, std::string* reason);
+
+// The file descriptor of the mapping, which a started program inherits.
+int machine_descriptor();
+
+}  // namespace platform

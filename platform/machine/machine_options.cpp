@@ -1,0 +1,250 @@
+#include "platform/machine/machine_options.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* DEFAULT_COMSPEC = "COMSPEC=C:\\COMMAND.COM";
+constexpr unsigned MIN_MEMORY_KB = 64, MAX_MEMORY_KB = 640;
+constexpr unsigned LOWEST_MEMORY_TOP = 0x1000;  // 64 KB
+constexpr unsigned HIGHEST_MEMORY_TOP = 0xA000;
+
+struct Environment {
+    std::vector<std::string> strings{DEFAULT_COMSPEC};
+
+    void set(const std::string& assignment) {
+        const std::string name = assignment.substr(0, assignment.find('=') + 1);
+        for (std::string& s : strings) {
+            if (s.compare(0, name.size(), name) == 0) {
+                s = assignment;
+                return;
+            }
+        }
+        strings.push_back(assignment);
+    }
+};
+
+std::optional<unsigned> parse_number(const std::string& text, int base) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    const unsigned long v = std::strtoul(text.c_str(), &end, base);
+    if (*end != '\0' || v > 0xFFFFFFFFul) return std::nullopt;
+    return static_cast<unsigned>(v);
+}
+
+std::optional<int64_t> parse_clock(const std::string& text) {
+    tm fields{};
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &fields.tm_year, &fields.tm_mon,
+                    &fields.tm_mday, &fields.tm_hour, &fields.tm_min, &fields.tm_sec,
+                    &consumed) != 6 ||
+        consumed != static_cast<int>(text.size())) {
+        return std::nullopt;
+    }
+    if (fields.tm_year < 1980 || fields.tm_year > 2099 || fields.tm_mon < 1 || fields.tm_mon > 12 ||
+        fields.tm_mday < 1 || fields.tm_mday > 31 || fields.tm_hour > 23 || fields.tm_min > 59 ||
+        fields.tm_sec > 59) {
+        return std::nullopt;
+    }
+    fields.tm_year -= 1900;
+    fields.tm_mon -= 1;
+    return static_cast<int64_t>(timegm(&fields));
+}
+
+int64_t host_local_seconds() {
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    return static_cast<int64_t>(now) + local.tm_gmtoff;
+}
+
+bool copy_path(char (&target)[PATH_CAPACITY], const std::string& value) {
+    if (value.empty() || value.size() >= PATH_CAPACITY) return false;
+    std::memcpy(target, value.c_str(), value.size() + 1);
+    return true;
+}
+
+struct Parser {
+    ParsedOptions out;
+    Environment environment;
+    bool start_mode_given = false;
+
+    bool fail(const std::string& message) {
+        out.error = message;
+        return false;
+    }
+
+    bool option(const std::string& arg) {
+        const size_t eq = arg.find('=');
+        const std::string name = arg.substr(0, eq);
+        const std::string value = eq == std::string::npos ? "" : arg.substr(eq + 1);
+        const bool has_value = eq != std::string::npos;
+        MachineConfig& c = out.config;
+        if (name == "--help" && !has_value) {
+            out.help = true;
+        } else if (name == "--display" && has_value) {
+            if (value == "terminal")
+                c.display = DisplayKind::Terminal;
+            else if (value == "window")
+                c.display = DisplayKind::Window;
+            else if (value == "headless")
+                c.display = DisplayKind::Headless;
+            else
+                return fail("--display takes terminal, window or headless, not '" + value + "'");
+        } else if (name == "--adapter" && has_value) {
+            if (value == "vga")
+                c.adapter = AdapterKind::Vga;
+            else if (value == "ega")
+                c.adapter = AdapterKind::Ega;
+            else if (value == "cga")
+                c.adapter = AdapterKind::Cga;
+            else if (value == "hercules")
+                c.adapter = AdapterKind::Hercules;
+            else if (value == "mda")
+                c.adapter = AdapterKind::Mda;
+            else if (value == "none")
+                c.adapter = AdapterKind::None;
+            else
+                return fail("--adapter takes vga, ega, cga, hercules, mda or none, not '" + value +
+                            "'");
+        } else if (name == "--svga" && has_value) {
+            if (value == "paradise")
+                c.svga = SvgaChipset::Paradise;
+            else if (value == "ati")
+                c.svga = SvgaChipset::Ati;
+            else if (value == "trident")
+                c.svga = SvgaChipset::Trident;
+            else if (value == "tseng")
+                c.svga = SvgaChipset::Tseng;
+            else
+                return fail("--svga takes paradise, ati, trident or tseng, not '" + value + "'");
+        } else if (name == "--mouse" && !has_value) {
+            c.mouse_installed = true;
+        } else if (name == "--no-mouse" && !has_value) {
+            c.mouse_installed = false;
+        } else if (name == "--memory" && has_value) {
+            const auto kb = parse_number(value, 10);
+            if (!kb || *kb < MIN_MEMORY_KB || *kb > MAX_MEMORY_KB) {
+                return fail("--memory takes a size in KB from 64 to 640, not '" + value + "'");
+            }
+            c.memory_top_segment = static_cast<uint16_t>(*kb * 64);
+        } else if (name == "--memory-top" && has_value) {
+            const auto top = parse_number(value, 16);
+            if (!top || *top < LOWEST_MEMORY_TOP || *top > HIGHEST_MEMORY_TOP) {
+                return fail("--memory-top takes a paragraph in hex from 1000 to A000, not '" +
+                            value + "'");
+            }
+            c.memory_top_segment = static_cast<uint16_t>(*top);
+        } else if (name == "--dos-version" && has_value) {
+            unsigned major = 0, minor = 0;
+            int consumed = 0;
+            if (std::sscanf(value.c_str(), "%u.%u%n", &major, &minor, &consumed) != 2 ||
+                consumed != static_cast<int>(value.size()) || major > 255 || minor > 255) {
+                return fail("--dos-version takes M.N, such as 5.0, not '" + value + "'");
+            }
+            c.dos_major = static_cast<uint8_t>(major);
+            c.dos_minor = static_cast<uint8_t>(minor);
+        } else if (name == "--start-mode" && has_value) {
+            const auto mode = parse_number(value, 16);
+            if (!mode || *mode > 0xFF)
+                return fail("--start-mode takes a video mode in hex, not '" + value + "'");
+            c.start_mode = static_cast<uint8_t>(*mode);
+            start_mode_given = true;
+        } else if (name == "--env" && has_value) {
+            if (value.find('=') == std::string::npos || value.front() == '=') {
+                return fail("--env takes NAME=VALUE, not '" + value + "'");
+            }
+            environment.set(value);
+        } else if (name == "--no-env" && !has_value) {
+            environment.strings.clear();
+        } else if (name == "--clock" && has_value) {
+            const auto seconds = parse_clock(value);
+            if (!seconds)
+                return fail("--clock takes YYYY-MM-DDTHH:MM:SS (1980 to 2099), not '" + value +
+                            "'");
+            c.clock_given = true;
+            c.clock_start_seconds = *seconds;
+        } else if (name == "--script" && has_value) {
+            if (!copy_path(c.script_path, value)) return fail("--script takes a file name");
+        } else if (name == "--screen-out" && has_value) {
+            if (!copy_path(c.screen_out_path, value)) return fail("--screen-out takes a file name");
+        } else {
+            return fail("unknown or malformed machine option '" + arg + "' (see --help)");
+        }
+        return true;
+    }
+
+    bool finish() {
+        MachineConfig& c = out.config;
+        if (c.svga != SvgaChipset::None && c.adapter != AdapterKind::Vga) {
+            return fail("--svga needs --adapter=vga");
+        }
+        if (!start_mode_given) {
+            c.start_mode =
+                (c.adapter == AdapterKind::Mda || c.adapter == AdapterKind::Hercules) ? 0x07 : 0x03;
+        }
+        size_t used = 0;
+        for (const std::string& s : environment.strings)
+            used += s.size() + 1;
+        if (used + 1 > ENVIRONMENT_CAPACITY) return fail("the DOS environment is larger than 4 KB");
+        size_t at = 0;
+        for (const std::string& s : environment.strings) {
+            std::memcpy(c.environment + at, s.c_str(), s.size() + 1);
+            at += s.size() + 1;
+        }
+        c.environment[at++] = '\0';
+        c.environment_bytes = static_cast<uint16_t>(at);
+        if (!c.clock_given) c.clock_start_seconds = host_local_seconds();
+        return true;
+    }
+};
+
+}  // namespace
+
+ParsedOptions parse_machine_options(const std::vector<std::string>& arguments, bool on_a_tty) {
+    Parser p;
+    p.out.config.display = on_a_tty ? DisplayKind::Terminal : DisplayKind::Headless;
+    size_t i = 0;
+    for (; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        if (arg == "--") {
+            ++i;
+            break;
+        }
+        if (arg.rfind("--", 0) != 0) break;
+        if (!p.option(arg)) return p.out;
+    }
+    p.out.program_arguments.assign(arguments.begin() + static_cast<long>(i), arguments.end());
+    p.finish();
+    return p.out;
+}
+
+std::string machine_options_help(const std::string& program, const std::string& usage) {
+    return "usage: " + program + " [machine options] " + usage +
+           "\n"
+           "\n"
+           "machine options:\n"
+           "  --display=terminal|window|headless  the front end (terminal on a tty, else "
+           "headless)\n"
+           "  --adapter=vga|ega|cga|hercules|mda|none  the display adapter (vga)\n"
+           "  --svga=paradise|ati|trident|tseng    the VGA's super-VGA chipset (none)\n"
+           "  --mouse, --no-mouse                  a mouse driver is installed or not (installed)\n"
+           "  --memory=KB                          conventional memory in KB (640)\n"
+           "  --memory-top=SEG                     the paragraph where memory ends, hex (A000)\n"
+           "  --dos-version=M.N                    what DOS reports as its version (5.0)\n"
+           "  --start-mode=HEX                     the video mode at start (03; 07 on "
+           "mda/hercules)\n"
+           "  --env=NAME=VALUE, --no-env           the DOS environment (COMSPEC=C:\\COMMAND.COM)\n"
+           "  --clock=YYYY-MM-DDTHH:MM:SS          the DOS date and time at start (the host "
+           "clock)\n"
+           "  --script=FILE                        headless input, one command a line\n"
+           "  --screen-out=FILE                    where screen dumps go (standard output)\n"
+           "  --help                               this text\n";
+}
+
+}  // namespace platform

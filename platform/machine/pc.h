@@ -1,0 +1,69 @@
+// The machine as one running program sees it: its memory, its I/O ports, its software
+// interrupts and the facts of its own start. Every program of the package touches the PC
+// through this class only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/machine/far_pointer.h"
+#include "platform/machine/regs.h"
+
+namespace platform {
+
+struct MachineState;
+class ProcessServices;
+
+// What DOS load-and-execute left behind for the program that now runs.
+struct ProgramStart {
+    uint16_t psp_segment = 0;        // the program segment prefix
+    uint16_t image_segment = 0;      // the load module: psp_segment + 10h
+    uint32_t image_bytes = 0;        // length of the load module as read from the file
+    bool started_from_host = false;  // the first program of the chain, started from Linux
+};
+
+class Pc {
+  public:
+    Pc(MachineState& state, ProcessServices& services, const ProgramStart& start);
+    Pc(const Pc&) = delete;
+    Pc& operator=(const Pc&) = delete;
+
+    // Memory, by segment:offset or by linear address (both wrap at 1 MiB).
+    uint8_t read8(uint16_t segment, uint16_t offset) const;
+    uint16_t read16(uint16_t segment, uint16_t offset) const;
+    void write8(uint16_t segment, uint16_t offset, uint8_t value);
+    void write16(uint16_t segment, uint16_t offset, uint16_t value);
+    uint8_t read8(FarPtr p) const { return read8(p.segment, p.offset); }
+    uint16_t read16(FarPtr p) const { return read16(p.segment, p.offset); }
+    void write8(FarPtr p, uint8_t value) { write8(p.segment, p.offset, value); }
+    void write16(FarPtr p, uint16_t value) { write16(p.segment, p.offset, value); }
+    uint8_t read_linear8(uint32_t linear) const;
+    void write_linear8(uint32_t linear, uint8_t value);
+
+    // I/O ports.
+    uint8_t in8(uint16_t port);
+    void out8(uint16_t port, uint8_t value);
+    void out16(uint16_t port, uint16_t value);  // low byte to port, high byte to port + 1
+
+    // The interrupt flag (CLI / STI).
+    void disable_interrupts();
+    void enable_interrupts();
+
+    // A software interrupt: INT n with the given registers, which it updates.
+    // INT 21h AH=4Ch and INT 20h do not return: they end the program.
+    void intr(uint8_t number, Regs& regs);
+
+    const ProgramStart& program() const { return start_; }
+    MachineState& state() { return state_; }
+    const MachineState& state() const { return state_; }
+    ProcessServices& services() { return services_; }
+
+  private:
+    MachineState& state_;
+    ProcessServices& services_;
+    ProgramStart start_;
+};
+
+// The program's entry: runs until the program ends through DOS.
+using ProgramEntry = void (*)(Pc& pc);
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+// The Linux side of a program of the package: machine options, the machine, DOS loading
+// the program's file, the front end, and the exit status.
+#pragma once
+
+#include "platform/machine/pc.h"
+
+namespace platform {
+
+// For a program that runs from an executable image it carries (a hypertext, a picture):
+// `program [machine options] FILE [arguments]`. Returns the process's exit status.
+int run_program_main(int argc, char** argv, ProgramEntry entry);
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#include "platform/video/text_screen.h"
+
+#include "platform/bios/bios_data_area.h"
+#include "platform/machine/machine_state.h"
+#include "platform/mouse/mouse_driver.h"
+#include "platform/video/video_modes.h"
+#include "platform/video/video_ports.h"
+
+namespace platform {
+
+namespace {
+constexpr uint32_t BDA = 0x400;
+constexpr uint16_t CURSOR_DISABLE_BIT = 0x2000;  // start line bit 5
+constexpr uint16_t HARDWARE_TEXT_CURSOR = 1;     // INT 33h AX=000Ah BX=1
+
+uint16_t bda16(const MachineState& s, uint16_t off) {
+    return static_cast<uint16_t>(s.memory[BDA + off] | (s.memory[BDA + off + 1] << 8));
+}
+}  // namespace
+
+TextScreen capture_text_screen(const MachineState& s) {
+    TextScreen t;
+    t.mode = s.memory[BDA + bda::VIDEO_MODE];
+    const auto mode = find_video_mode(s.config.adapter, t.mode);
+    t.text = !mode || mode->text;
+    t.monochrome = t.mode == MODE_TEXT_MONO;
+    t.signal_on = video_signal_on(s);
+    t.columns = bda16(s, bda::VIDEO_COLUMNS) == 40 ? 40 : SCREEN_COLUMNS;
+    const uint32_t base = (uint32_t{t.monochrome ? MONO_TEXT_SEGMENT : COLOUR_TEXT_SEGMENT} << 4) +
+                          bda16(s, bda::VIDEO_PAGE_START);
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+            if (column >= t.columns) {
+                t.characters[row][column] = ' ';
+                t.attributes[row][column] = 0x07;
+                continue;
+            }
+            const uint32_t at = (base + (uint32_t(row) * t.columns + column) * 2) & 0xFFFFF;
+            t.characters[row][column] = s.memory[at];
+            t.attributes[row][column] = s.memory[(at + 1) & 0xFFFFF];
+        }
+    }
+    const uint8_t page = s.memory[BDA + bda::ACTIVE_PAGE] & 7;
+    const uint16_t position = bda16(s, static_cast<uint16_t>(bda::CURSOR_POSITIONS + page * 2));
+    t.cursor_row = position >> 8;
+    t.cursor_column = position & 0xFF;
+    t.cursor_shape = bda16(s, bda::CURSOR_SHAPE);
+    t.cursor_visible = !(t.cursor_shape & CURSOR_DISABLE_BIT);
+    t.pointer_state = mouse_pointer_cell(s, &t.pointer_row, &t.pointer_column);
+    t.pointer_is_hardware_cursor = s.mouse.text_cursor_type == HARDWARE_TEXT_CURSOR;
+    t.beeps = s.chain.beeps;
+    return t;
+}
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+// What the display shows in a text mode, read from the adapter's memory and the BIOS data
+// area: the renderers (terminal, window, dumps) all start from this.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+struct MachineState;
+
+constexpr int SCREEN_ROWS = 25;
+constexpr int SCREEN_COLUMNS = 80;
+
+struct TextScreen {
+    uint8_t mode = 0x03;
+    bool text = true;         // false in a graphics mode: the cells mean nothing
+    bool monochrome = false;  // mode 07h: attributes as an MDA shows them
+    bool signal_on = true;    // a CGA's mode-control register may blank the display
+    int columns = SCREEN_COLUMNS;
+    uint8_t characters[SCREEN_ROWS][SCREEN_COLUMNS] = {};
+    uint8_t attributes[SCREEN_ROWS][SCREEN_COLUMNS] = {};
+    int cursor_row = 0, cursor_column = 0;
+    uint16_t cursor_shape = 0x0607;
+    bool cursor_visible = true;  // a start line with bit 5 set hides it
+    int pointer_state = -2;      // 0 shown at pointer_row/column, -1 hidden, -2 no driver
+    int pointer_row = 0, pointer_column = 0;
+    bool pointer_is_hardware_cursor = false;  // the driver moves the cursor to the pointer
+    uint32_t beeps = 0;
+};
+
+TextScreen capture_text_screen(const MachineState& state);
+
+}  // namespace platform
