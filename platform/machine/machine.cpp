@@ -28,6 +28,7 @@ void init_chain_sync(ChainState& chain) {
     pthread_condattr_setpshared(&cond_attr, PTHREAD_PROCESS_SHARED);
     pthread_cond_init(&chain.input_ready, &cond_attr);
     pthread_cond_init(&chain.program_waits, &cond_attr);
+    pthread_cond_init(&chain.terminal_handover, &cond_attr);
     pthread_condattr_destroy(&cond_attr);
 }
 

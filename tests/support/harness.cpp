@@ -110,14 +110,13 @@ RunResult run_headless(const std::string& program, const std::vector<std::string
     const auto out_file = dir / "screen.txt";
     const auto err_file = dir / "stderr.txt";
     std::ofstream(script_file, std::ios::binary) << script;
-    std::string command = "cd " + shell_quote(working_dir.string()) + " && exec timeout 60 " +
-                          shell_quote((bin_dir() / program).string()) + " --display=headless" +
-                          " --script=" + shell_quote(script_file.string()) +
-                          " --screen-out=" + shell_quote(out_file.string());
-    for (const std::string& a : args)
-        command += " " + shell_quote(a);
-    command += " </dev/null 2>" + shell_quote(err_file.string());
-    const int status = std::system(command.c_str());
+    std::ostringstream command;
+    command << "cd " << shell_quote(working_dir.string()) << " && exec timeout 60 "
+            << shell_quote((bin_dir() / program).string()) << " --display=headless --script="
+            << shell_quote(script_file.string()) << " --screen-out=" << shell_quote(out_file.string());
+    for (const std::string& a : args) command << ' ' << shell_quote(a);
+    command << " </dev/null 2>" << shell_quote(err_file.string());
+    const int status = std::system(command.str().c_str());
     RunResult r;
     r.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.output = read_all(out_file);
