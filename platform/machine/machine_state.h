@@ -78,8 +78,11 @@ struct ChainState {
     uint32_t beeps = 0;                   // BIOS bells since the machine started
     uint32_t png_count = 0;               // dumps written as pictures
     uint32_t break_count = 0;             // Ctrl-Break presses
-    uint32_t screen_version = 0;          // bumped when a program hands the terminal back
-    bool host_terminal_borrowed = false;  // a host program (the shell) uses the terminal
+    // A host program (the shell) takes the terminal: the program that starts it asks, and the
+    // terminal front end answers once it has given the terminal back to the host.
+    pthread_cond_t terminal_handover;
+    uint32_t terminal_borrow_request = 0;  // 1 while a host program wants the terminal
+    uint32_t terminal_released = 0;        // 1 while the front end has let go of it
 };
 
 struct ClockState {

@@ -84,7 +84,7 @@ struct ExpectedScreen {
     uint8_t attrs[25][80] = {};
 
     void text(int row, int column, const std::string& s) {
-        for (std::size_t i = 0; i < s.size() && column + i < 80; ++i) {
+        for (std::size_t i = 0; i < s.size() && column + static_cast<int>(i) < 80; ++i) {
             chars[row][column + i] = static_cast<uint8_t>(s[i]);
         }
     }
