@@ -3,6 +3,7 @@
 
 #include "platform/bios/bios.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/file_name_parse.h"
 #include "platform/dos/memory_arena.h"
 #include "platform/dos/program_loader.h"
 #include "platform/machine/clock.h"
@@ -77,6 +78,29 @@ void resize(Pc& pc, Regs& r) {
     r.carry = false;
 }
 
+constexpr uint16_t DOS_PATH_MAX = 128;
+
+void execute(Pc& pc, Regs& r) {
+    if (r.al() != 0x00) return fail(r, DOS_ERROR_FUNCTION);  // load-only and overlays: not here
+    std::string path;
+    for (uint16_t i = 0; i < DOS_PATH_MAX; ++i) {
+        const uint8_t ch = pc.read8(r.ds, static_cast<uint16_t>(r.dx + i));
+        if (ch == 0) break;
+        path.push_back(static_cast<char>(ch));
+    }
+    uint8_t code = 0;
+    const uint16_t error = pc.services().execute(pc, path, r.es, r.bx, &code);
+    if (error) return fail(r, error);
+    pc.services().last_exit_code = code;
+    r.carry = false;
+}
+
+void parse_name(Pc& pc, Regs& r) {
+    const ParseOutcome out = parse_file_name(pc, r.ds, r.si, r.es, r.di, r.al());
+    r.set_al(out.result);
+    r.si = out.stop_offset;
+}
+
 void get_date(Pc& pc, Regs& r) {
     const DosDateTime d = dos_date_time(pc.state());
     r.cx = d.year;
@@ -112,6 +136,9 @@ void dos_services(Pc& pc, Regs& r) {
         case 0x25:
             set_vector(pc, r);
             break;
+        case 0x29:
+            parse_name(pc, r);
+            break;
         case 0x2A:
             get_date(pc, r);
             break;
@@ -136,8 +163,14 @@ void dos_services(Pc& pc, Regs& r) {
         case 0x4A:
             resize(pc, r);
             break;
+        case 0x4B:
+            execute(pc, r);
+            break;
         case 0x4C:
             throw ProgramExit{r.al()};
+        case 0x4D:
+            r.ax = pc.services().last_exit_code;
+            break;
         case 0x51:
         case 0x62:
             r.bx = pc.program().psp_segment;

@@ -218,4 +218,30 @@ LoadResult load_program(MachineState& s, const std::vector<uint8_t>& file,
     return result;
 }
 
+LoadResult load_native_program(MachineState& s, const LoadRequest& request) {
+    LoadResult result;
+    uint16_t error = 0;
+    const uint16_t env_segment = build_environment(s, request, &error);
+    if (error) {
+        result.error = error;
+        result.reason = "not enough memory for the program's environment";
+        return result;
+    }
+    const uint16_t largest = arena_largest_free(s);
+    if (largest < NATIVE_PROGRAM_MIN_PARAGRAPHS) {
+        arena_free(s, env_segment);
+        result.error = DOS_ERROR_NO_MEMORY;
+        result.reason = "not enough memory for the program";
+        return result;
+    }
+    const ArenaResult block = arena_allocate(s, largest, 0x0008);
+    arena_set_owner(s, block.segment, block.segment, nullptr);
+    arena_set_owner(s, env_segment, block.segment, nullptr);
+    build_psp(s, block.segment, arena_block_end(s, block.segment), env_segment, request);
+    result.start.psp_segment = block.segment;
+    result.start.image_segment = static_cast<uint16_t>(block.segment + psp::PARAGRAPHS);
+    result.start.image_bytes = 0;
+    return result;
+}
+
 }  // namespace platform

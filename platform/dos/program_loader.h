@@ -47,6 +47,13 @@ struct LoadResult {
 LoadResult load_program(MachineState& state, const std::vector<uint8_t>& file,
                         const LoadRequest& request);
 
+// For a program that brings no DOS image (a Linux program of the package, the shell): its
+// environment and a block of the largest free memory with its PSP, at least
+// NATIVE_PROGRAM_MIN_PARAGRAPHS.
+LoadResult load_native_program(MachineState& state, const LoadRequest& request);
+
+constexpr uint16_t NATIVE_PROGRAM_MIN_PARAGRAPHS = 0x0800;  // 32 KB, a small DOS program
+
 // The offsets of the program segment prefix that the programs read.
 namespace psp {
 constexpr uint16_t TERMINATE = 0x00;   // INT 20h

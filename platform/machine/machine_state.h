@@ -31,6 +31,8 @@ struct MachineConfig {
     uint8_t start_mode = 0x03;
     bool clock_given = false;
     int64_t clock_start_seconds = 0;  // local date and time at start, seconds since 1970
+    char drive_root[PATH_CAPACITY] = {};   // the host directory that is drive C:
+    char program_dir[PATH_CAPACITY] = {};  // where the platform's own programs live
     char script_path[PATH_CAPACITY] = {};
     char screen_out_path[PATH_CAPACITY] = {};
     // The DOS environment of the first program: NUL-terminated strings, ended by an empty one.

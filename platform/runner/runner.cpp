@@ -1,8 +1,11 @@
 #include "platform/runner/runner.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +20,7 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/machine_options.h"
 #include "platform/machine/process_services.h"
+#include "platform/runner/host_process.h"
 
 namespace platform {
 
@@ -25,26 +29,6 @@ namespace {
 constexpr int EXIT_BAD_OPTIONS = 2;
 constexpr int EXIT_BAD_FILE = 1;
 constexpr size_t MAX_PROGRAM_FILE_BYTES = 1 << 20;
-
-class HostProcess final : public ProcessServices {
-  public:
-    uint16_t execute(Pc&, const std::string&, uint16_t, uint16_t, uint8_t*) override {
-        return DOS_ERROR_FILE_NOT_FOUND;
-    }
-    void host_output(uint8_t ch) override { output_.push_back(static_cast<char>(ch)); }
-
-    // What DOS printed, as the host shows it: CP437 to UTF-8, NUL bytes and CRs left out.
-    std::string output_text() const {
-        std::string clean;
-        for (char c : output_) {
-            if (c != '\0' && c != '\r') clean.push_back(c);
-        }
-        return cp437_to_utf8(clean);
-    }
-
-  private:
-    std::string output_;
-};
 
 std::string program_name(const char* argv0) {
     return std::filesystem::path(argv0).filename().string();
@@ -100,33 +84,110 @@ std::unique_ptr<Frontend> make_frontend(DisplayKind kind) {
 
 }  // namespace
 
-int run_program_main(int argc, char** argv, ProgramEntry entry) {
+// Marks the executables built on this platform, so that DOS load-and-execute knows a
+// program that joins the machine from an outside program.
+[[gnu::used, gnu::section(".atelier_pc")]] const char PLATFORM_PROGRAM_MARKER[] = "atelier-pc";
+
+namespace {
+
+// Runs the entry of a program that DOS has placed in memory; its DOS exit code, or the
+// status that ends the whole chain.
+struct ProgramOutcome {
+    int code = 0;
+    bool chain_ended = false;
+};
+
+ProgramOutcome run_entry(ProgramEntry entry, Pc& pc) {
+    try {
+        entry(pc);
+    } catch (const ProgramExit& e) {
+        return {e.code, false};
+    } catch (const ChainTermination& t) {
+        return {t.status, true};
+    }
+    return {0, false};
+}
+
+// A program started by another one through DOS: the machine and the program's place in
+// memory come from the parent; the machine options are not read.
+int run_attached(const char* description, ProgramEntry entry) {
+    int fd = -1;
+    unsigned psp = 0, image = 0, bytes = 0;
+    if (std::sscanf(description, "%d,%X,%X,%u", &fd, &psp, &image, &bytes) != 4) {
+        std::fprintf(stderr, "%s is damaged\n", MACHINE_VARIABLE);
+        return EXIT_BAD_OPTIONS;
+    }
+    void* p = mmap(nullptr, sizeof(MachineState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    auto* state = static_cast<MachineState*>(p);
+    if (p == MAP_FAILED || state->magic != MACHINE_STATE_MAGIC ||
+        state->version != MACHINE_STATE_VERSION) {
+        std::fprintf(stderr, "cannot join the machine of the starting program\n");
+        return EXIT_BAD_OPTIONS;
+    }
+    unsetenv(MACHINE_VARIABLE);
+    HostProcess services;
+    ProgramStart start;
+    start.psp_segment = static_cast<uint16_t>(psp);
+    start.image_segment = static_cast<uint16_t>(image);
+    start.image_bytes = bytes;
+    Pc pc(*state, services, start);
+    return run_entry(entry, pc).code;
+}
+
+std::string executable_directory() {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : self.parent_path().string();
+}
+
+bool set_path(char (&target)[PATH_CAPACITY], const std::string& value) {
+    if (value.size() >= PATH_CAPACITY) return false;
+    std::memcpy(target, value.c_str(), value.size() + 1);
+    return true;
+}
+
+// The first program of a chain, started from Linux: `FILE` is its DOS image when it has
+// one; otherwise DOS gives it a program segment prefix only.
+int run_first_program(int argc, char** argv, ProgramEntry entry, bool carries_image,
+                      const std::string& usage) {
     const std::string name = program_name(argv[0]);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const ParsedOptions options =
+    ParsedOptions options =
         parse_machine_options(arguments, isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
     if (options.help) {
-        std::fputs(machine_options_help(name, "FILE").c_str(), stdout);
+        std::fputs(machine_options_help(name, usage).c_str(), stdout);
         return 0;
     }
     if (!options.error.empty()) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), options.error.c_str());
         return EXIT_BAD_OPTIONS;
     }
-    if (options.program_arguments.empty()) {
-        std::fprintf(stderr, "%s: no program file given (usage: %s [machine options] FILE)\n",
-                     name.c_str(), name.c_str());
+    if (carries_image && options.program_arguments.empty()) {
+        std::fprintf(stderr, "%s: no program file given (usage: %s [machine options] %s)\n",
+                     name.c_str(), name.c_str(), usage.c_str());
         return EXIT_BAD_OPTIONS;
     }
     if (options.config.display == DisplayKind::Window) {
         std::fprintf(stderr, "%s: --display=window is not available in this build\n", name.c_str());
         return EXIT_BAD_OPTIONS;
     }
-    const std::filesystem::path file = options.program_arguments[0];
-    std::vector<uint8_t> bytes;
     std::string reason;
-    if (!read_file(file, &bytes, &reason)) {
-        std::fprintf(stderr, "%s: %s: %s\n", name.c_str(), file.c_str(), reason.c_str());
+    std::vector<uint8_t> bytes;
+    std::filesystem::path file;
+    std::error_code ec;
+    if (carries_image) {
+        file = options.program_arguments[0];
+        if (!read_file(file, &bytes, &reason)) {
+            std::fprintf(stderr, "%s: %s: %s\n", name.c_str(), file.c_str(), reason.c_str());
+            return EXIT_BAD_FILE;
+        }
+    }
+    const std::filesystem::path root = carries_image
+                                           ? std::filesystem::absolute(file, ec).parent_path()
+                                           : std::filesystem::current_path(ec);
+    if (!set_path(options.config.drive_root, root.string()) ||
+        !set_path(options.config.program_dir, executable_directory())) {
+        std::fprintf(stderr, "%s: the package directory's path is too long\n", name.c_str());
         return EXIT_BAD_FILE;
     }
     MachineState* state = create_machine(options.config, &reason);
@@ -135,11 +196,15 @@ int run_program_main(int argc, char** argv, ProgramEntry entry) {
         return EXIT_BAD_FILE;
     }
     LoadRequest request;
-    request.dos_name = dos_name(file);
-    request.command_tail = command_tail(options.program_arguments);
-    const LoadResult loaded = load_program(*state, bytes, request);
+    std::vector<std::string> tail_words = options.program_arguments;
+    if (!carries_image) tail_words.insert(tail_words.begin(), name);
+    request.dos_name = carries_image ? dos_name(file) : dos_name(name + ".EXE");
+    request.command_tail = command_tail(tail_words);
+    const LoadResult loaded =
+        carries_image ? load_program(*state, bytes, request) : load_native_program(*state, request);
     if (loaded.error) {
-        std::fprintf(stderr, "%s: %s: %s\n", name.c_str(), file.c_str(), loaded.reason.c_str());
+        std::fprintf(stderr, "%s: %s: %s\n", name.c_str(),
+                     carries_image ? file.c_str() : name.c_str(), loaded.reason.c_str());
         return EXIT_BAD_FILE;
     }
     std::unique_ptr<Frontend> frontend = make_frontend(options.config.display);
@@ -152,25 +217,33 @@ int run_program_main(int argc, char** argv, ProgramEntry entry) {
     ProgramStart start = loaded.start;
     start.started_from_host = true;
     Pc pc(*state, services, start);
-    int code = 0;
-    try {
-        entry(pc);
-    } catch (const ProgramExit& e) {
-        code = e.code;
-    } catch (const ChainTermination& t) {
-        frontend->chain_terminated(t.status);
-        return t.status;
+    const ProgramOutcome outcome = run_entry(entry, pc);
+    if (outcome.chain_ended) {
+        frontend->chain_terminated(outcome.code);
+        return outcome.code;
     }
     arena_free_owned(*state, start.psp_segment);
-    frontend->program_ended(code);
-    if (code != 0) {
+    frontend->program_ended(outcome.code);
+    if (outcome.code != 0) {
         const std::string text = services.output_text();
         if (!text.empty()) {
             std::fprintf(stderr, "%s: %s%s", name.c_str(), text.c_str(),
                          text.back() == '\n' ? "" : "\n");
         }
     }
-    return code;
+    return outcome.code;
+}
+
+}  // namespace
+
+int run_program_main(int argc, char** argv, ProgramEntry entry) {
+    if (const char* machine = std::getenv(MACHINE_VARIABLE)) return run_attached(machine, entry);
+    return run_first_program(argc, argv, entry, true, "FILE");
+}
+
+int run_native_program_main(int argc, char** argv, ProgramEntry entry, const char* usage) {
+    if (const char* machine = std::getenv(MACHINE_VARIABLE)) return run_attached(machine, entry);
+    return run_first_program(argc, argv, entry, false, usage);
 }
 
 }  // namespace platform

@@ -10,4 +10,11 @@ namespace platform {
 // `program [machine options] FILE [arguments]`. Returns the process's exit status.
 int run_program_main(int argc, char** argv, ProgramEntry entry);
 
+// For a Linux program of the package that brings no DOS image (the calculator, the
+// recorder): `program [machine options] [arguments]`, the arguments becoming its command tail.
+int run_native_program_main(int argc, char** argv, ProgramEntry entry, const char* usage);
+
+// Started by another program of the chain, a program joins its machine: both functions do
+// that by themselves when the environment says so.
+
 }  // namespace platform

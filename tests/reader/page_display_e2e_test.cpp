@@ -37,15 +37,15 @@ tools::HypertextSource display_source() {
     table.body_attribute = BODY;
     table.scroll_flags = tools::SCROLL_FLAG_PAGE_UP | tools::SCROLL_FLAG_PAGE_DOWN;
     table.buttons = {
-        ButtonSource{8, 2, 1, 12, tools::ACTION_GOTO_PAGE, 2},   // 1
-        ButtonSource{10, 2, 2, 14, tools::ACTION_GOTO_PAGE, 2},  // 2: two rows
-        ButtonSource{0, 20, 2, 5, tools::ACTION_GOTO_PAGE, 2},   // 3: title row and row 1
-        ButtonSource{12, 75, 1, 10, tools::ACTION_GOTO_PAGE, 2}, // 4: runs on into row 13
-        ButtonSource{24, 75, 1, 10, tools::ACTION_GOTO_PAGE, 2}, // 5: stops at the last cell
-        ButtonSource{15, 0, 1, 0, tools::ACTION_GOTO_PAGE, 2},   // 6: width 0
-        ButtonSource{16, 0, 0, 5, tools::ACTION_GOTO_PAGE, 2},   // 7: height 0
-        ButtonSource{17, 0, 26, 5, tools::ACTION_GOTO_PAGE, 2},  // 8: height 26
-        ButtonSource{25, 0, 1, 5, tools::ACTION_GOTO_PAGE, 2},   // 9: offset 0FA1h
+        ButtonSource{8, 2, 1, 12, tools::ACTION_GOTO_PAGE, 2},    // 1
+        ButtonSource{10, 2, 2, 14, tools::ACTION_GOTO_PAGE, 2},   // 2: two rows
+        ButtonSource{0, 20, 2, 5, tools::ACTION_GOTO_PAGE, 2},    // 3: title row and row 1
+        ButtonSource{12, 75, 1, 10, tools::ACTION_GOTO_PAGE, 2},  // 4: runs on into row 13
+        ButtonSource{24, 75, 1, 10, tools::ACTION_GOTO_PAGE, 2},  // 5: stops at the last cell
+        ButtonSource{15, 0, 1, 0, tools::ACTION_GOTO_PAGE, 2},    // 6: width 0
+        ButtonSource{16, 0, 0, 5, tools::ACTION_GOTO_PAGE, 2},    // 7: height 0
+        ButtonSource{17, 0, 26, 5, tools::ACTION_GOTO_PAGE, 2},   // 8: height 26
+        ButtonSource{25, 0, 1, 5, tools::ACTION_GOTO_PAGE, 2},    // 9: offset 0FA1h
     };
     page.table = table;
     tools::HypertextSource source;
@@ -60,7 +60,8 @@ ExpectedScreen display_page_unhighlighted() {
     const uint8_t title = 0x46, body = 0x17;
     ExpectedScreen e;
     e.fill_row(0, ' ', title);
-    for (int r = 1; r < 25; ++r) e.fill_row(r, ' ', body);
+    for (int r = 1; r < 25; ++r)
+        e.fill_row(r, ' ', body);
     e.text(0, 0, "Titre de la page");
     e.text(1, 0, "AB      C");
     e.text(2, 0, LONG_LINE.substr(0, 80));
@@ -86,8 +87,9 @@ ExpectedScreen display_page_unhighlighted() {
 
 TEST(PageDisplay, FirstPageShowsTextButtonsHighlightAndArrows) {
     Fixture f = make_fixture("first_page", display_source());
-    const auto run = run_reader(f, "dump\nkey Down\ndump\nkey End\ndump\nkey Enter\ndump\n"
-                                   "key Home\ndump\nkey q\n");
+    const auto run = run_reader(f,
+                                "dump\nkey Down\ndump\nkey End\ndump\nkey Enter\ndump\n"
+                                "key Home\ndump\nkey q\n");
     ASSERT_EQ(run.dumps.size(), 6u) << run.output;
     EXPECT_EQ(run.dumps[0].field("mode"), "03");
     EXPECT_EQ(run.dumps[0].field("shape"), "2000");  // cursor hidden
@@ -125,8 +127,9 @@ TEST(PageDisplay, FirstPageShowsTextButtonsHighlightAndArrows) {
 
 TEST(PageDisplay, ButtonAcrossTitleAndBodyTakesBothHighlights) {
     Fixture f = make_fixture("title_button", display_source());
-    const auto run = run_reader(f, "key Down\nkey Down\ndump\nkey Down\ndump\nkey Down\ndump\n"
-                                   "key q\n");
+    const auto run = run_reader(f,
+                                "key Down\nkey Down\ndump\nkey Down\ndump\nkey Down\ndump\n"
+                                "key q\n");
     ASSERT_EQ(run.dumps.size(), 4u) << run.output;
     ExpectedScreen third = display_page_unhighlighted();
     third.paint(0, 20, 2, 5, 0x64, 0x71);
@@ -178,12 +181,12 @@ TEST(PageDisplay, ColourKeysShiftIntensityAndReset) {
     Fixture f = make_fixture("colours", display_source());
     const auto run = run_reader(f,
                                 "dump\n"
-                                "key F6\ndump\n"                                           // 1
-                                "key F6\ndump\n"                                           // 2
-                                "key F6\nkey F6\nkey F6\nkey F6\nkey F6\nkey F6\ndump\n"   // 3
-                                "key F7\ndump\n"                                           // 4
-                                "key F8\ndump\n"                                           // 5
-                                "key F6\nkey F5\ndump\n"                                   // 6
+                                "key F6\ndump\n"                                          // 1
+                                "key F6\ndump\n"                                          // 2
+                                "key F6\nkey F6\nkey F6\nkey F6\nkey F6\nkey F6\ndump\n"  // 3
+                                "key F7\ndump\n"                                          // 4
+                                "key F8\ndump\n"                                          // 5
+                                "key F6\nkey F5\ndump\n"                                  // 6
                                 "key q\n");
     ASSERT_EQ(run.dumps.size(), 8u) << run.output;
     const auto& d = run.dumps;
@@ -241,7 +244,8 @@ TEST(PageDisplay, PageWithoutTableShowsDefaultColoursAndNoButton) {
     const auto run = run_reader(f, "dump\nkey Down\nkey Enter\ndump\nkey q\n");
     ASSERT_EQ(run.dumps.size(), 3u) << run.output;
     ExpectedScreen e;
-    for (int r = 0; r < 25; ++r) e.fill_row(r, ' ', 0x07);
+    for (int r = 0; r < 25; ++r)
+        e.fill_row(r, ' ', 0x07);
     e.text(0, 0, "Sans table");
     e.text(1, 0, "ligne");
     expect_screen(run.dumps[0], e);

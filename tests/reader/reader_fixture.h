@@ -2,9 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,7 +23,21 @@ constexpr uint16_t FIRST_IMAGE_SEGMENT = 0x222;
 
 constexpr const char* FIXTURE_NAME = "HYPER.EXE";
 
+// A hypertext file and the directory it runs in, removed with the fixture.
 struct Fixture {
+    Fixture() = default;
+    Fixture(Fixture&& other) noexcept
+        : dir(std::move(other.dir)),
+          bytes(std::move(other.bytes)),
+          layout(std::move(other.layout)) {
+        other.dir.clear();
+    }
+    Fixture& operator=(Fixture&&) = delete;
+    ~Fixture() {
+        std::error_code ignored;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+    }
+
     std::filesystem::path dir;
     std::vector<uint8_t> bytes;
     tools::HypertextLayout layout;
@@ -60,15 +77,24 @@ inline tools::PageSource text_page(const std::string& title,
                                    const std::vector<std::string>& body = {}) {
     tools::PageSource page;
     page.text = title + "\n";
-    for (const std::string& line : body) page.text += line + "\n";
+    for (const std::string& line : body)
+        page.text += line + "\n";
     return page;
 }
 
-// Pages titled "Page 1" ... "Page n", each with one button on row 2 that leads to `next(k)`.
-inline tools::HypertextSource chain_of_pages(int n, const std::function<uint16_t(int)>& next) {
+// The platform's --memory-top goes no lower than 1000h: a file with this many bytes of page
+// text has its history above that.
+constexpr std::size_t PADDING_FOR_MEMORY_TOP = 0x10000;
+
+// Pages titled "Page 1" ... "Page n", each with one button on row 2 that leads to `next(k)`;
+// the last page has a line of `padding` bytes on row 3.
+inline tools::HypertextSource chain_of_pages(int n, const std::function<uint16_t(int)>& next,
+                                             std::size_t padding = 0) {
     tools::HypertextSource source;
     for (int k = 1; k <= n; ++k) {
-        tools::PageSource page = text_page("Page " + std::to_string(k), {"", "  Suivante"});
+        std::vector<std::string> body = {"", "  Suivante"};
+        if (k == n && padding > 0) body.push_back(std::string(padding, '.'));
+        tools::PageSource page = text_page("Page " + std::to_string(k), body);
         tools::ButtonTableSource table;
         table.buttons.push_back(
             {2, 2, 1, 9, tools::ACTION_GOTO_PAGE, static_cast<uint16_t>(next(k))});
@@ -125,13 +151,22 @@ inline void expect_screen(const test_support::ScreenDump& dump, const ExpectedSc
     EXPECT_EQ(faults, 0);
 }
 
-// The title row of a page made by text_page.
+// The title of a page made by text_page, without trailing blanks.
+inline std::string memory_top_option(uint16_t segment) {
+    char option[32];
+    std::snprintf(option, sizeof option, "--memory-top=%04X", segment);
+    return option;
+}
+
 inline std::string title_of(const test_support::ScreenDump& dump) {
-    std::string row = dump.row_text(0);
-    while (!row.empty() && row.back() == ' ') row.pop_back();
+    std::string row = dump.row_text(0, 0, 77);  // columns 77 to 79 hold the up arrow
+    while (!row.empty() && row.back() == ' ')
+        row.pop_back();
     return row;
 }
 
-inline int beeps_of(const test_support::ScreenDump& dump) { return std::stoi(dump.field("beeps")); }
+inline int beeps_of(const test_support::ScreenDump& dump) {
+    return std::stoi(dump.field("beeps"));
+}
 
 }  // namespace reader_test

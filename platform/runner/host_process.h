@@ -1,0 +1,28 @@
+// The host side of one program of the chain: what DOS output it made, and DOS
+// load-and-execute as a Linux process of its own that joins the machine.
+#pragma once
+
+#include <string>
+
+#include "platform/machine/process_services.h"
+
+namespace platform {
+
+// The environment variable through which a started program finds the machine and itself:
+// "FD,PSP,IMAGE,BYTES" (decimal descriptor, hex paragraphs, decimal image length).
+constexpr const char* MACHINE_VARIABLE = "ATELIER_MACHINE";
+
+class HostProcess final : public ProcessServices {
+  public:
+    uint16_t execute(Pc& pc, const std::string& dos_path, uint16_t parameter_block_segment,
+                     uint16_t parameter_block_offset, uint8_t* exit_code) override;
+    void host_output(uint8_t ch) override { output_.push_back(static_cast<char>(ch)); }
+
+    // What DOS printed, as the host shows it: CP437 to UTF-8, NUL bytes and CRs left out.
+    std::string output_text() const;
+
+  private:
+    std::string output_;
+};
+
+}  // namespace platform

@@ -1,0 +1,105 @@
+// A small program of the package's kind, started by the tests through DOS load-and-execute:
+// it writes what it received (command tail, file control blocks, environment, the screen and
+// cursor it found) to the file named by the host variable EXEC_PROBE_REPORT, shows a line
+// on the screen, waits for one key and ends with the exit code given as the first word of
+// its command tail (0 by default).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/machine/machine_state.h"
+#include "platform/machine/pc.h"
+#include "platform/runner/runner.h"
+
+namespace {
+
+std::string hex(unsigned v, int digits) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%0*X", digits, v);
+    return buf;
+}
+
+void probe_main(platform::Pc& pc) {
+    const uint16_t psp = pc.program().psp_segment;
+    std::string report;
+    const uint8_t length = pc.read8(psp, 0x80);
+    report += "tail_length=" + std::to_string(length) + "\ntail=";
+    for (int i = 0; i < length; ++i)
+        report.push_back(static_cast<char>(pc.read8(psp, static_cast<uint16_t>(0x81 + i))));
+    report += "\ntail_end=" + hex(pc.read8(psp, static_cast<uint16_t>(0x81 + length)), 2) + "\n";
+    for (int f = 0; f < 2; ++f) {
+        const uint16_t at = f == 0 ? 0x5C : 0x6C;
+        report += "fcb" + std::to_string(f + 1) + "=" + hex(pc.read8(psp, at), 2) + ":";
+        for (int i = 1; i < 12; ++i)
+            report.push_back(static_cast<char>(pc.read8(psp, static_cast<uint16_t>(at + i))));
+        report += "\n";
+    }
+    const uint16_t env = pc.read16(psp, 0x2C);
+    uint16_t off = 0;
+    while (pc.read8(env, off) != 0) {
+        std::string s;
+        while (pc.read8(env, off) != 0)
+            s.push_back(static_cast<char>(pc.read8(env, off++)));
+        ++off;
+        report += "env=" + s + "\n";
+    }
+    platform::Regs r;
+    r.ax = 0x0F00;
+    pc.intr(0x10, r);
+    report += "mode=" + hex(r.al(), 2) + "\n";
+    r = {};
+    r.ax = 0x0300;
+    pc.intr(0x10, r);
+    report += "cursor=" + std::to_string(r.dx >> 8) + "," + std::to_string(r.dx & 0xFF) +
+              " shape=" + hex(r.cx, 4) + "\n";
+    const uint16_t text = pc.read8(0x40, 0x49) == 7 ? 0xB000 : 0xB800;
+    std::string row0;
+    for (int c = 0; c < 80; ++c)
+        row0.push_back(static_cast<char>(pc.read8(text, static_cast<uint16_t>(c * 2))));
+    report += "row0=" + row0 + "\n";
+    r = {};
+    r.ax = 0x3000;
+    pc.intr(0x21, r);
+    r = {};
+    r.ax = 0x0000;
+    report += "mouse_vector=" + hex(pc.read16(0, 0x33 * 4 + 2), 4) + ":" +
+              hex(pc.read16(0, 0x33 * 4), 4) + "\n";
+    report += "mouse_shown=" + std::to_string(pc.state().mouse.show_count) + "\n";
+    if (const char* path = std::getenv("EXEC_PROBE_REPORT")) {
+        if (std::FILE* f = std::fopen(path, "a")) {
+            std::fputs(report.c_str(), f);
+            std::fputs("---\n", f);
+            std::fclose(f);
+        }
+    }
+    static const char shown[] = "probe running$";
+    for (int i = 0; shown[i]; ++i)
+        pc.write8(psp, static_cast<uint16_t>(0xE0 + i), static_cast<uint8_t>(shown[i]));
+    pc.write8(psp, static_cast<uint16_t>(0xE0 + sizeof shown - 1), '$');
+    r = {};
+    r.ax = 0x0900;
+    r.ds = psp;
+    r.dx = 0xE0;
+    pc.intr(0x21, r);
+    r = {};
+    pc.intr(0x16, r);  // wait for one key
+    int code = 0;
+    std::string first;
+    for (int i = 0; i < length; ++i) {
+        const char c = static_cast<char>(pc.read8(psp, static_cast<uint16_t>(0x81 + i)));
+        if (c == ' ' && first.empty()) continue;
+        if (c == ' ') break;
+        first.push_back(c);
+    }
+    if (!first.empty() && first.find_first_not_of("0123456789") == std::string::npos)
+        code = std::atoi(first.c_str());
+    r = {};
+    r.ax = static_cast<uint16_t>(0x4C00 | (code & 0xFF));
+    pc.intr(0x21, r);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return platform::run_native_program_main(argc, argv, probe_main, "[CODE]");
+}
