@@ -119,7 +119,8 @@ ResolvedPath resolve_dos_file(const std::string& drive_root, const std::string& 
             return result;
         }
         host = next;
-        canonical += "\\" + upper(names[i]);
+        canonical += '\\';
+        canonical += upper(names[i]);
     }
     result.host_path = host.string();
     result.dos_path = canonical;
