@@ -8,5 +8,8 @@
 namespace reader {
 
 void run_program(ReaderState& state, uint16_t record);
+void prepare_screen_for_program(ReaderState& state);
+// The visible cursor found at start.
+void restore_cursor_shape(ReaderState& state);
 
 }  // namespace reader

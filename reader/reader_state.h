@@ -6,6 +6,7 @@
 
 #include "platform/machine/far_pointer.h"
 #include "platform/machine/pc.h"
+#include "reader/program_start_state.h"
 
 namespace reader {
 
@@ -87,6 +88,9 @@ struct ReaderState {
     uint16_t pointer_x = 0;
     uint16_t pointer_y = 0;
     uint16_t pointer_buttons = 0;
+
+    // Program start.
+    ProgramStartState program_start;
 };
 
 using KeyHandler = Continuation (*)(ReaderState& state);

@@ -39,12 +39,13 @@ uint16_t get16(const MachineState& s, uint32_t linear) {
 // The strings of an environment: at the machine's start its configured one, later a block.
 std::vector<std::string> environment_strings(const MachineState& s, uint16_t segment) {
     std::vector<std::string> strings;
-    const uint8_t* base = segment == 0 ? reinterpret_cast<const uint8_t*>(s.config.environment)
-                                       : &s.memory[uint32_t{segment} << 4];
+    const uint8_t* configured = reinterpret_cast<const uint8_t*>(s.config.environment);
+    const uint32_t start = uint32_t{segment} << 4;
     const uint32_t limit = segment == 0 ? s.config.environment_bytes : 0x8000;
     std::string current;
     for (uint32_t i = 0; i < limit; ++i) {
-        const uint8_t b = base[i];
+        // A parent's block is read as the 8086 addresses it, wrapping at 1 MiB.
+        const uint8_t b = segment == 0 ? configured[i] : s.memory[(start + i) & ADDRESS_MASK];
         if (b != 0) {
             current.push_back(static_cast<char>(b));
             continue;

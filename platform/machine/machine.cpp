@@ -58,6 +58,22 @@ MachineState* create_machine(const MachineConfig& config, std::string* reason) {
     return state;
 }
 
+MachineState* attach_machine(int fd, std::string* reason) {
+    void* p = mmap(nullptr, sizeof(MachineState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (p == MAP_FAILED) {
+        *reason = std::string("cannot map the machine's memory: ") + std::strerror(errno);
+        return nullptr;
+    }
+    auto* state = static_cast<MachineState*>(p);
+    if (state->magic != MACHINE_STATE_MAGIC || state->version != MACHINE_STATE_VERSION) {
+        *reason = "the starting program's machine is of another version";
+        munmap(p, sizeof(MachineState));
+        return nullptr;
+    }
+    mapping_fd = fd;
+    return state;
+}
+
 int machine_descriptor() {
     return mapping_fd;
 }

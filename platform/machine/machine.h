@@ -11,6 +11,9 @@ namespace platform {
 // A new machine in a shared mapping, powered on with `config`. Null with a reason on failure.
 MachineState* create_machine(const MachineConfig& config, std::string* reason);
 
+// Joins the machine whose mapping a starting program handed down as descriptor `fd`.
+MachineState* attach_machine(int fd, std::string* reason);
+
 // The file descriptor of the mapping, which a started program inherits.
 int machine_descriptor();
 

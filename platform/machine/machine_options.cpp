@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* DEFAULT_COMSPEC = "COMSPEC=C:\\COMMAND.COM";
 constexpr unsigned MIN_MEMORY_KB = 64, MAX_MEMORY_KB = 640;
-constexpr unsigned LOWEST_MEMORY_TOP = 0x1000;  // 64 KB
+constexpr unsigned LOWEST_MEMORY_TOP = 0x0300;  // room for DOS and a small program
 constexpr unsigned HIGHEST_MEMORY_TOP = 0xA000;
 
 struct Environment {
@@ -53,7 +53,12 @@ std::optional<int64_t> parse_clock(const std::string& text) {
     }
     fields.tm_year -= 1900;
     fields.tm_mon -= 1;
-    return static_cast<int64_t>(timegm(&fields));
+    const int day = fields.tm_mday;
+    const time_t seconds = timegm(&fields);
+    tm check{};
+    gmtime_r(&seconds, &check);
+    if (check.tm_mday != day) return std::nullopt;  // a day the month does not have
+    return static_cast<int64_t>(seconds);
 }
 
 int64_t host_local_seconds() {
@@ -136,7 +141,7 @@ struct Parser {
         } else if (name == "--memory-top" && has_value) {
             const auto top = parse_number(value, 16);
             if (!top || *top < LOWEST_MEMORY_TOP || *top > HIGHEST_MEMORY_TOP) {
-                return fail("--memory-top takes a paragraph in hex from 1000 to A000, not '" +
+                return fail("--memory-top takes a paragraph in hex from 0300 to A000, not '" +
                             value + "'");
             }
             c.memory_top_segment = static_cast<uint16_t>(*top);

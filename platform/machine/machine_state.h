@@ -30,7 +30,7 @@ struct MachineConfig {
     uint8_t dos_major = 5, dos_minor = 0;
     uint8_t start_mode = 0x03;
     bool clock_given = false;
-    int64_t clock_start_seconds = 0;  // local date and time at start, seconds since 1970
+    int64_t clock_start_seconds = 0;       // local date and time at start, seconds since 1970
     char drive_root[PATH_CAPACITY] = {};   // the host directory that is drive C:
     char program_dir[PATH_CAPACITY] = {};  // where the platform's own programs live
     char script_path[PATH_CAPACITY] = {};
@@ -72,14 +72,14 @@ struct MouseState {
 // How the programs of the chain and the front end meet.
 struct ChainState {
     pthread_mutex_t mutex;
-    pthread_cond_t input_ready;           // the front end put input in: a waiting program wakes
-    pthread_cond_t program_waits;         // a program found no input: the front end may act
-    uint32_t waiting = 0;                 // a program sleeps for input
-    uint32_t depth = 0;                   // programs running one above the other, 1 for the first
-    int32_t terminate_status = -1;        // set when the whole chain is to end at once
-    uint32_t beeps = 0;                   // BIOS bells since the machine started
-    uint32_t png_count = 0;               // dumps written as pictures
-    uint32_t break_count = 0;             // Ctrl-Break presses
+    pthread_cond_t input_ready;     // the front end put input in: a waiting program wakes
+    pthread_cond_t program_waits;   // a program found no input: the front end may act
+    uint32_t waiting = 0;           // a program sleeps for input
+    uint32_t depth = 0;             // programs running one above the other, 1 for the first
+    int32_t terminate_status = -1;  // set when the whole chain is to end at once
+    uint32_t beeps = 0;             // BIOS bells since the machine started
+    uint32_t png_count = 0;         // dumps written as pictures
+    uint32_t break_count = 0;       // Ctrl-Break presses
     // A host program (the shell) takes the terminal: the program that starts it asks, and the
     // terminal front end answers once it has given the terminal back to the host.
     pthread_cond_t terminal_handover;

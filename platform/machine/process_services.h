@@ -35,7 +35,7 @@ class ProcessServices {
     virtual void host_output(uint8_t ch) = 0;
 
     bool interrupts_enabled = true;
-    uint8_t last_exit_code = 0;  // of the last program started, for INT 21h AH=4Dh
+    uint8_t last_exit_code = 0;   // of the last program started, for INT 21h AH=4Dh
     int empty_polls = 0;          // INT 16h AH=01h calls in a row that found nothing
     MouseCallback mouse_handler;  // the handler that this program installed, if any
 };

@@ -185,11 +185,15 @@ int spawn_and_wait(MachineState& s, const Launch& launch, const ProgramStart& st
 }  // namespace
 
 std::string HostProcess::output_text() const {
-    std::string clean;
+    std::string text;
     for (char c : output_) {
-        if (c != '\0' && c != '\r') clean.push_back(c);
+        if (c == '\n') {
+            text.push_back('\n');
+        } else if (c != '\0' && c != '\r') {
+            append_utf8(text, cp437_to_unicode(static_cast<uint8_t>(c)));
+        }
     }
-    return cp437_to_utf8(clean);
+    return text;
 }
 
 uint16_t HostProcess::execute(Pc& pc, const std::string& dos_path, uint16_t block_segment,
@@ -219,14 +223,17 @@ uint16_t HostProcess::execute(Pc& pc, const std::string& dos_path, uint16_t bloc
         loaded = load_native_program(s, request);
     } else {
         std::vector<uint8_t> head = read_head(resolved.host_path, HEAD_BYTES);
-        ImageKind kind = classify_image(head, resolved.host_path);
+        const bool dos_image = head.size() >= 2 && ((head[0] == 'M' && head[1] == 'Z') ||
+                                                    (head[0] == 'Z' && head[1] == 'M'));
+        if (dos_image) head = read_head(resolved.host_path, MAX_IMAGE_BYTES);
+        const ImageKind kind = classify_image(head, resolved.host_path);
         const std::string runner = image_runner_name(kind);
         if (!runner.empty()) {
             const std::string runner_path = std::string(s.config.program_dir) + "/" + runner;
             if (access(runner_path.c_str(), X_OK) != 0) return DOS_ERROR_BAD_FORMAT;
             launch.arguments = {runner_path, resolved.host_path};
             launch.joins_machine = true;
-            loaded = load_program(s, read_head(resolved.host_path, MAX_IMAGE_BYTES), request);
+            loaded = load_program(s, head, request);
         } else if (kind == ImageKind::PlatformProgram || kind == ImageKind::HostProgram) {
             launch.arguments = {resolved.host_path};
             launch.joins_machine = kind == ImageKind::PlatformProgram;

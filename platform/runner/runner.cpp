@@ -1,6 +1,5 @@
 #include "platform/runner/runner.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -117,11 +116,11 @@ int run_attached(const char* description, ProgramEntry entry) {
         std::fprintf(stderr, "%s is damaged\n", MACHINE_VARIABLE);
         return EXIT_BAD_OPTIONS;
     }
-    void* p = mmap(nullptr, sizeof(MachineState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    auto* state = static_cast<MachineState*>(p);
-    if (p == MAP_FAILED || state->magic != MACHINE_STATE_MAGIC ||
-        state->version != MACHINE_STATE_VERSION) {
-        std::fprintf(stderr, "cannot join the machine of the starting program\n");
+    std::string reason;
+    MachineState* state = attach_machine(fd, &reason);
+    if (!state) {
+        std::fprintf(stderr, "cannot join the machine of the starting program: %s\n",
+                     reason.c_str());
         return EXIT_BAD_OPTIONS;
     }
     unsetenv(MACHINE_VARIABLE);

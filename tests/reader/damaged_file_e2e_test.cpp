@@ -99,12 +99,14 @@ TEST(DamagedFile, FileCutInItsTableAreaIsRefused) {
     const uint32_t image_bytes = f.layout.table_offsets[1] / 16 * 16;
     f.bytes.resize(f.layout.file_offset(image_bytes));
     const uint32_t file_bytes = static_cast<uint32_t>(f.bytes.size());
-    const uint16_t last_page_bytes = file_bytes % 512;
-    const uint16_t pages = static_cast<uint16_t>((file_bytes + 511) / 512);
-    f.bytes[2] = static_cast<uint8_t>(last_page_bytes);
-    f.bytes[3] = static_cast<uint8_t>(last_page_bytes >> 8);
-    f.bytes[4] = static_cast<uint8_t>(pages);
-    f.bytes[5] = static_cast<uint8_t>(pages >> 8);
+    constexpr uint32_t MZ_PAGE_BYTES = 512;
+    constexpr std::size_t MZ_LAST_PAGE_BYTES = 2, MZ_PAGE_COUNT = 4;  // header word offsets
+    const uint32_t last_page_bytes = file_bytes % MZ_PAGE_BYTES;
+    const uint32_t pages = (file_bytes + MZ_PAGE_BYTES - 1) / MZ_PAGE_BYTES;
+    f.bytes[MZ_LAST_PAGE_BYTES] = static_cast<uint8_t>(last_page_bytes);
+    f.bytes[MZ_LAST_PAGE_BYTES + 1] = static_cast<uint8_t>(last_page_bytes >> 8);
+    f.bytes[MZ_PAGE_COUNT] = static_cast<uint8_t>(pages);
+    f.bytes[MZ_PAGE_COUNT + 1] = static_cast<uint8_t>(pages >> 8);
     expect_refused(run_reader(f, "dump\nkey q\n"));
 }
 

@@ -160,7 +160,7 @@ TEST(Navigation, ButtonsWithoutAPageActionDoNothing) {
     table.buttons = {ButtonSource{2, 2, 1, 8, 4, 1},
                      ButtonSource{4, 2, 1, 8, 0, 1},
                      ButtonSource{6, 2, 1, 8, tools::ACTION_SHOW_NOTE, 1},
-                     ButtonSource{8, 2, 1, 8, tools::ACTION_RUN_PROGRAM, 2},
+                     ButtonSource{8, 2, 1, 8, tools::ACTION_RUN_PROGRAM, 3},  // no such record
                      ButtonSource{10, 2, 1, 8, tools::ACTION_GOTO_PAGE, 0},
                      ButtonSource{12, 2, 1, 8, tools::ACTION_GOTO_PAGE, 3}};
     page.table = table;

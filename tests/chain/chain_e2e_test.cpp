@@ -1,0 +1,242 @@
+// A hypertext starting other programs through DOS: another hypertext, a small program that
+// records what it received, a missing file, the command interpreter; and the error screens.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/harness.h"
+#include "tools/hypertext/hypertext_source.h"
+#include "tools/hypertext/hypertext_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::RunResult;
+using test_support::ScreenDump;
+
+constexpr const char* OUTER_SOURCE = R"(
+page menu
+attributes body=17 title=30
+button 2 2 1 20 run inner
+button 3 2 1 20 run probe
+button 4 2 1 20 run missing
+button 5 2 1 20 run shell
+button 6 2 1 20 run shellcmd
+button 7 2 1 20 run junk
+button 8 2 1 20 run asis
+|Menu principal
+|
+|  Section
+|  Sonde
+|  Absent
+|  Interpreteur
+|  Commande
+|  Pas un programme
+|  Sonde sans effacer
+program inner INNER.EXE clear
+program probe PROBE.EXE keep " NEWS.TXT /X"
+program missing ABC.EXE clear
+program shell "" keep
+program shellcmd "" keep " /C 7"
+program junk JUNK.EXE clear
+program asis PROBE.EXE asis " 3"
+)";
+
+constexpr const char* INNER_SOURCE = R"(
+page section
+attributes body=20 title=40
+button 2 2 1 20 run probe
+button 3 2 1 20 run inner
+|Section interne
+|
+|  Sonde
+|  Encore une section
+program probe PROBE.EXE clear " 5 A:B.C"
+program inner INNER.EXE clear
+)";
+
+class ChainTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = test_support::make_temp_dir("chain");
+        write_hypertext("OUTER.EXE", OUTER_SOURCE);
+        write_hypertext("INNER.EXE", INNER_SOURCE);
+        fs::copy_file(test_support::bin_dir() / "exec_probe", dir_ / "PROBE.EXE");
+        std::ofstream(dir_ / "JUNK.EXE") << "not a program";
+        report_ = dir_ / "report.txt";
+        setenv("EXEC_PROBE_REPORT", report_.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("EXEC_PROBE_REPORT");
+        fs::remove_all(dir_);
+    }
+
+    void write_hypertext(const std::string& name, const char* source) {
+        std::string error;
+        const auto bytes = tools::build_hypertext(source, {}, &error);
+        ASSERT_FALSE(bytes.empty()) << error;
+        ASSERT_TRUE(tools::save_file((dir_ / name).string(), bytes));
+    }
+
+    RunResult run(const std::string& script, std::vector<std::string> options = {}) {
+        options.push_back("OUTER.EXE");
+        return test_support::run_headless("hyperreader", options, script, dir_);
+    }
+
+    std::string report() const {
+        std::ifstream in(report_);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir_, report_;
+};
+
+// The highlighted button of the outer menu: its row in the dump, by the highlight colours.
+int highlighted_row(const ScreenDump& d) {
+    for (int row = 2; row <= 8; ++row) {
+        if (d.attr_at(row, 2) == 0x71) return row;  // 17h highlighted: halves exchanged
+    }
+    return -1;
+}
+
+TEST_F(ChainTest, ProgramReceivesTheContractAndTheReaderComesBackToTheSameButton) {
+    const RunResult r = run("key Down\nkey Enter\ndump\nkey Space\ndump\nkey q\n");
+    ASSERT_EQ(r.exit_status, 0) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 3u);
+    // While the program runs the page stays (SCREEN_KEEP), the cursor at 0,0 in the start shape.
+    const ScreenDump& running = r.dumps[0];
+    EXPECT_EQ(running.row_text(0, 0, 13), "probe running");
+    EXPECT_EQ(running.row_text(3, 2, 5), "Sonde");
+    // Back: the same page, the same current button.
+    EXPECT_EQ(highlighted_row(r.dumps[1]), 3);
+    EXPECT_EQ(r.dumps[1].field("shape"), "2000");
+    const std::string rep = report();
+    EXPECT_NE(rep.find("tail_length=12\ntail= NEWS.TXT /X\ntail_end=0D\n"), std::string::npos)
+        << rep;
+    EXPECT_NE(rep.find("fcb1=00:NEWS    TXT\n"), std::string::npos) << rep;
+    EXPECT_NE(rep.find("fcb2=00:           \n"), std::string::npos) << rep;
+    EXPECT_NE(rep.find("env=COMSPEC=C:\\COMMAND.COM\n"), std::string::npos) << rep;
+    EXPECT_NE(rep.find("mode=03\ncursor=0,0 shape=0607\n"), std::string::npos) << rep;
+    EXPECT_NE(rep.find("row0=Menu principal"), std::string::npos) << rep;
+    EXPECT_NE(rep.find("mouse_shown=-1"), std::string::npos) << rep;  // reset: pointer hidden
+}
+
+TEST_F(ChainTest, ReaderStartsReaderStartsProgramAndEachComesBack) {
+    const RunResult r =
+        run("key Enter\ndump\n"  // the inner hypertext's page
+            "key Enter\ndump\n"  // the probe, screen cleared
+            "key Space\ndump\n"  // back in the inner hypertext
+            "key q\ndump\n"      // back in the outer one
+            "key Q\n");
+    ASSERT_EQ(r.exit_status, 0) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 5u);  // the last one after Q
+    EXPECT_EQ(r.dumps[0].row_text(0, 0, 15), "Section interne");
+    EXPECT_EQ(r.dumps[1].row_text(0, 0, 13), "probe running");
+    EXPECT_EQ(r.dumps[1].row_text(1), std::string(80, ' '));
+    EXPECT_EQ(r.dumps[2].row_text(0, 0, 15), "Section interne");
+    EXPECT_EQ(r.dumps[3].row_text(0, 0, 14), "Menu principal");
+    EXPECT_EQ(highlighted_row(r.dumps[3]), 2);
+    const std::string rep = report();
+    EXPECT_NE(rep.find("tail= 5 A:B.C\n"), std::string::npos) << rep;
+    EXPECT_NE(rep.find("fcb1=00:5          \nfcb2=01:B       C  \n"), std::string::npos) << rep;
+    EXPECT_NE(rep.find("cursor=0,0 shape=0607\nrow0=" + std::string(80, ' ')), std::string::npos)
+        << rep;
+}
+
+TEST_F(ChainTest, ErrorScreensSayWhyAStartWasRefused) {
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::vector<std::string> options;
+        std::string row1;
+    };
+    const std::vector<Case> cases = {
+        {"missing file",
+         "key Down\nkey Down\nkey Enter\n",
+         {},
+         "ABC.EXE est absent du répertoire courant       "},
+        {"not a program", "key End\nkey Up\nkey Enter\n", {}, ""},
+        {"no COMSPEC",
+         "key Down\nkey Down\nkey Down\nkey Enter\n",
+         {"--no-env"},
+         " Chemin d'accès à COMMAND.COM non trouvé"},
+        {"COMSPEC names a missing file",
+         "key Down\nkey Down\nkey Down\nkey Enter\n",
+         {"--env=COMSPEC=C:\\SHELL.COM"},
+         "C:\\SHELL.COM est absent du répertoire courant       "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r =
+            run(c.keys + "dump\nkey Enter\nmouse 10 10 1\ndump\nkey Esc\ndump\nkey q\n", c.options);
+        ASSERT_EQ(r.exit_status, 0) << r.errors;
+        ASSERT_EQ(r.dumps.size(), 4u);
+        const ScreenDump& e = r.dumps[0];
+        EXPECT_EQ(e.row_text(1).substr(0, c.row1.size()), c.row1);
+        EXPECT_EQ(e.row_text(2, 0, 40), " Impossible d'exécuter le programme .   ");
+        EXPECT_EQ(e.row_text(4, 0, 17), "< Pressez Esc >  ");
+        EXPECT_EQ(e.attr_at(2, 1), 0x0E);
+        EXPECT_EQ(e.row_text(0), std::string(80, ' '));
+        EXPECT_EQ(e.field("shape"), "2000");
+        // Enter and a left click leave the error screen as it is; Esc goes back to the page.
+        EXPECT_EQ(r.dumps[1].text, e.text);
+        EXPECT_EQ(r.dumps[2].row_text(0, 0, 14), "Menu principal");
+    }
+}
+
+TEST_F(ChainTest, InterpreterWithAnEmptyTailGetsTheExitMessage) {
+    const RunResult r =
+        run("key Down\nkey Down\nkey Down\nkey Enter\ndump\nkey Space\ndump\nkey q\n",
+            {"--env=COMSPEC=C:\\PROBE.EXE"});
+    ASSERT_EQ(r.exit_status, 0) << r.errors;
+    const ScreenDump& running = r.dumps[0];
+    EXPECT_EQ(running.row_text(1, 0, 40), " Entrez EXIT pour revenir à l'hypertexte");
+    EXPECT_EQ(running.row_text(2, 0, 13), "probe running");
+    EXPECT_NE(report().find("tail_length=0\n"), std::string::npos);
+    EXPECT_NE(report().find("cursor=2,0"), std::string::npos);
+    EXPECT_EQ(r.dumps[1].row_text(0, 0, 14), "Menu principal");
+}
+
+TEST_F(ChainTest, InterpreterWithATailRunsItUnchanged) {
+    const RunResult r = run("key End\nkey Up\nkey Up\nkey Enter\ndump\nkey Space\nkey q\n",
+                            {"--env=COMSPEC=C:\\PROBE.EXE"});
+    ASSERT_EQ(r.exit_status, 0) << r.errors;
+    EXPECT_NE(report().find("tail= /C 7\n"), std::string::npos) << report();
+    // No EXIT message: the record's screen byte (keep) decides the screen.
+    EXPECT_EQ(r.dumps[0].row_text(3, 2, 5), "Sonde");
+}
+
+TEST_F(ChainTest, ScreenAsIsKeepsThePageAndTheHiddenCursor) {
+    const RunResult r = run("key End\nkey Enter\nkey Space\nkey q\n");
+    ASSERT_EQ(r.exit_status, 0) << r.errors;
+    EXPECT_NE(report().find("cursor=0,0 shape=2000\nrow0=Menu principal"), std::string::npos)
+        << report();
+}
+
+TEST_F(ChainTest, WithoutTheShrinkEveryStartReportsInsufficientMemory) {
+    // The outer reader's history ends a little below the top of memory: it keeps its block.
+    const RunResult probe = run("key q\n", {"--memory-top=0400"});
+    ASSERT_EQ(probe.exit_status, 0) << probe.errors;
+    const RunResult r = run("key Down\nkey Enter\ndump\nkey Esc\nkey q\n", {"--memory-top=0400"});
+    ASSERT_EQ(r.dumps.size(), 2u);
+    EXPECT_EQ(r.dumps[0].row_text(1, 0, 40), " La mémoire disponible est insuffisante ");
+    EXPECT_EQ(report(), "");
+}
+
+TEST_F(ChainTest, NestedReadersRunOutOfMemoryAsOnAPc) {
+    // Each inner section starts another one until DOS has no room left for the next.
+    std::string script = "key Enter\n";
+    for (int i = 0; i < 12; ++i)
+        script += "key Down\nkey Enter\n";
+    script += "dump\n";
+    const RunResult r = run(script, {"--memory=64"});
+    ASSERT_FALSE(r.dumps.empty());
+    EXPECT_EQ(r.dumps.back().row_text(1, 0, 40), " La mémoire disponible est insuffisante ");
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// A machine for the platform's device tests: made by create_machine from machine options, with
+// a Pc whose process services keep what DOS writes to the host. Also a writer of small MZ files.
+#pragma once
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/machine_options.h"
+#include "platform/machine/pc.h"
+#include "platform/machine/process_services.h"
+#include "platform/machine/regs.h"
+
+namespace platform_test {
+
+using platform::MachineState;
+using platform::Pc;
+using platform::ProgramStart;
+using platform::Regs;
+
+class StubServices final : public platform::ProcessServices {
+  public:
+    uint16_t execute(Pc&, const std::string&, uint16_t, uint16_t, uint8_t*) override {
+        return platform::DOS_ERROR_FILE_NOT_FOUND;
+    }
+    void host_output(uint8_t ch) override { output.push_back(static_cast<char>(ch)); }
+
+    std::string output;  // the characters DOS wrote to its standard output
+};
+
+class Machine {
+  public:
+    // `options` as a program takes them before its own arguments; a bad one fails the test.
+    explicit Machine(const std::vector<std::string>& options = {}) {
+        const platform::ParsedOptions parsed = platform::parse_machine_options(options, false);
+        if (!parsed.error.empty()) throw std::runtime_error("machine options: " + parsed.error);
+        std::string reason;
+        state_ = platform::create_machine(parsed.config, &reason);
+        if (!state_) throw std::runtime_error("create_machine: " + reason);
+        descriptor_ = platform::machine_descriptor();
+        run_as(ProgramStart{});
+    }
+    ~Machine() {
+        pc_.reset();
+        munmap(state_, sizeof(MachineState));
+        if (descriptor_ >= 0) close(descriptor_);
+    }
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    MachineState& state() { return *state_; }
+    Pc& pc() { return *pc_; }
+    StubServices& services() { return services_; }
+
+    // From now on the Pc is that of the program that load_program left behind.
+    void run_as(const ProgramStart& start) {
+        pc_ = std::make_unique<Pc>(*state_, services_, start);
+    }
+
+    // INT n with the given registers; the registers it hands back.
+    Regs intr(uint8_t number, Regs regs) {
+        pc_->intr(number, regs);
+        return regs;
+    }
+
+  private:
+    MachineState* state_ = nullptr;
+    int descriptor_ = -1;
+    StubServices services_;
+    std::unique_ptr<Pc> pc_;
+};
+
+inline Regs ax_call(uint16_t ax) {
+    Regs r;
+    r.ax = ax;
+    return r;
+}
+
+// What goes into a test's MZ file.
+struct MzSpec {
+    std::vector<uint8_t> load_module;
+    std::vector<std::pair<uint16_t, uint16_t>> relocations;  // segment, offset in the module
+    uint16_t min_extra_paragraphs = 0;
+    uint16_t max_extra_paragraphs = 0xFFFF;
+};
+
+constexpr uint16_t MZ_RELOCATION_TABLE = 0x1C;
+
+inline void put_word(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
+    bytes[at] = static_cast<uint8_t>(value);
+    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+// An MZ file: header with its relocation table (padded to whole paragraphs), then the module.
+inline std::vector<uint8_t> make_mz(const MzSpec& spec) {
+    const size_t table_end = MZ_RELOCATION_TABLE + spec.relocations.size() * 4;
+    const uint16_t header_paragraphs = static_cast<uint16_t>((table_end + 15) / 16);
+    std::vector<uint8_t> file(size_t{header_paragraphs} * 16, 0);
+    file.insert(file.end(), spec.load_module.begin(), spec.load_module.end());
+    const size_t total = file.size();
+    file[0] = 'M';
+    file[1] = 'Z';
+    put_word(file, 0x02, static_cast<uint16_t>(total % 512));
+    put_word(file, 0x04, static_cast<uint16_t>((total + 511) / 512));
+    put_word(file, 0x06, static_cast<uint16_t>(spec.relocations.size()));
+    put_word(file, 0x08, header_paragraphs);
+    put_word(file, 0x0A, spec.min_extra_paragraphs);
+    put_word(file, 0x0C, spec.max_extra_paragraphs);
+    put_word(file, 0x18, MZ_RELOCATION_TABLE);
+    for (size_t i = 0; i < spec.relocations.size(); ++i) {
+        put_word(file, MZ_RELOCATION_TABLE + i * 4, spec.relocations[i].second);
+        put_word(file, MZ_RELOCATION_TABLE + i * 4 + 2, spec.relocations[i].first);
+    }
+    return file;
+}
+
+}  // namespace platform_test
