@@ -65,6 +65,16 @@ void probe_main(platform::Pc& pc) {
     report += "mouse_vector=" + hex(pc.read16(0, 0x33 * 4 + 2), 4) + ":" +
               hex(pc.read16(0, 0x33 * 4), 4) + "\n";
     report += "mouse_shown=" + std::to_string(pc.state().mouse.show_count) + "\n";
+    // The memory arena as DOS keeps it: owner and size of every block.
+    for (uint16_t mcb = 0x0200, n = 0; n < 64; ++n) {
+        const uint8_t kind = pc.read8(mcb, 0);
+        if (kind != 'M' && kind != 'Z') break;
+        const uint16_t size = pc.read16(mcb, 3);
+        report += "mcb=" + hex(static_cast<uint16_t>(mcb + 1), 4) +
+                  " owner=" + hex(pc.read16(mcb, 1), 4) + " size=" + hex(size, 4) + "\n";
+        if (kind == 'Z') break;
+        mcb = static_cast<uint16_t>(mcb + size + 1);
+    }
     if (const char* path = std::getenv("EXEC_PROBE_REPORT")) {
         if (std::FILE* f = std::fopen(path, "a")) {
             std::fputs(report.c_str(), f);
