@@ -21,14 +21,21 @@ constexpr int FCB_BYTES = 16;
 constexpr int FCB_NAME = 1, FCB_NAME_LENGTH = 11;
 constexpr int HANDLE_COUNT = 20;
 constexpr uint8_t UNUSED_HANDLE = 0xFF;
+constexpr uint32_t ROM_START = 0xC0000;  // option ROMs and the system BIOS
 
 uint16_t word(const std::vector<uint8_t>& f, size_t off) {
     return static_cast<uint16_t>(f[off] | (f[off + 1] << 8));
 }
 
+// A relocation may point anywhere: what it writes into the ROMs is lost, as on the PC.
+void put8(MachineState& s, uint32_t linear, uint8_t v) {
+    linear &= ADDRESS_MASK;
+    if (linear < ROM_START) s.memory[linear] = v;
+}
+
 void put16(MachineState& s, uint32_t linear, uint16_t v) {
-    s.memory[linear & ADDRESS_MASK] = static_cast<uint8_t>(v);
-    s.memory[(linear + 1) & ADDRESS_MASK] = static_cast<uint8_t>(v >> 8);
+    put8(s, linear, static_cast<uint8_t>(v));
+    put8(s, linear + 1, static_cast<uint8_t>(v >> 8));
 }
 
 uint16_t get16(const MachineState& s, uint32_t linear) {
@@ -162,6 +169,42 @@ bool parse_mz_header(const std::vector<uint8_t>& f, MzHeader* h, std::string* re
     return true;
 }
 
+namespace {
+
+constexpr uint16_t DOS_OWNER = 0x0008;  // blocks that DOS holds while it builds a program
+
+// The environment block and the program's block, both given to the new PSP: at least
+// `needed` paragraphs, up to `wanted` of the largest free block. 0 with the result's error set
+// when memory is short.
+uint16_t claim_program_memory(MachineState& s, const LoadRequest& request, uint32_t needed,
+                              uint32_t wanted, LoadResult* result) {
+    uint16_t error = 0;
+    const uint16_t env_segment = build_environment(s, request, &error);
+    if (error) {
+        result->error = error;
+        result->reason = "not enough memory for the program's environment";
+        return 0;
+    }
+    const uint16_t largest = arena_largest_free(s);
+    if (largest < needed) {
+        arena_free(s, env_segment);
+        result->error = DOS_ERROR_NO_MEMORY;
+        result->reason = "not enough memory: the program needs " + std::to_string(needed * 16) +
+                         " bytes, " + std::to_string(uint32_t{largest} * 16) + " are free";
+        return 0;
+    }
+    const uint32_t size = std::max(std::min<uint32_t>(wanted, largest), needed);
+    const uint16_t psp_segment = arena_allocate(s, static_cast<uint16_t>(size), DOS_OWNER).segment;
+    arena_set_owner(s, psp_segment, psp_segment, nullptr);
+    arena_set_owner(s, env_segment, psp_segment, nullptr);
+    build_psp(s, psp_segment, arena_block_end(s, psp_segment), env_segment, request);
+    result->start.psp_segment = psp_segment;
+    result->start.image_segment = static_cast<uint16_t>(psp_segment + psp::PARAGRAPHS);
+    return psp_segment;
+}
+
+}  // namespace
+
 LoadResult load_program(MachineState& s, const std::vector<uint8_t>& file,
                         const LoadRequest& request) {
     LoadResult result;
@@ -177,31 +220,12 @@ LoadResult load_program(MachineState& s, const std::vector<uint8_t>& file,
         result.reason = "the program does not fit in conventional memory";
         return result;
     }
-    uint16_t error = 0;
-    const uint16_t env_segment = build_environment(s, request, &error);
-    if (error) {
-        result.error = error;
-        result.reason = "not enough memory for the program's environment";
-        return result;
-    }
-    const uint16_t largest = arena_largest_free(s);
+    // A maximum of FFFFh asks for all there is, as DOS gives it.
     const uint32_t wanted = h.max_extra_paragraphs == MAX_ALLOCATION
-                                ? largest
-                                : std::min<uint32_t>(largest, psp::PARAGRAPHS + image_paragraphs +
-                                                                  uint32_t{h.max_extra_paragraphs});
-    if (largest < needed) {
-        arena_free(s, env_segment);
-        result.error = DOS_ERROR_NO_MEMORY;
-        result.reason = "not enough memory: the program needs " + std::to_string(needed * 16) +
-                        " bytes, " + std::to_string(uint32_t{largest} * 16) + " are free";
-        return result;
-    }
-    const ArenaResult block =
-        arena_allocate(s, static_cast<uint16_t>(std::max(wanted, needed)), 0x0008);
-    const uint16_t psp_segment = block.segment;
-    arena_set_owner(s, psp_segment, psp_segment, nullptr);
-    arena_set_owner(s, env_segment, psp_segment, nullptr);
-    const uint16_t image_segment = static_cast<uint16_t>(psp_segment + psp::PARAGRAPHS);
+                                ? MAX_ALLOCATION
+                                : psp::PARAGRAPHS + image_paragraphs + h.max_extra_paragraphs;
+    if (!claim_program_memory(s, request, needed, wanted, &result)) return result;
+    const uint16_t image_segment = result.start.image_segment;
     const uint32_t header_bytes = uint32_t{h.header_paragraphs} * 16;
     std::memcpy(&s.memory[uint32_t{image_segment} << 4], file.data() + header_bytes,
                 h.load_module_bytes);
@@ -212,36 +236,13 @@ LoadResult load_program(MachineState& s, const std::vector<uint8_t>& file,
         const uint32_t at = linear_address(segment, offset);
         put16(s, at, static_cast<uint16_t>(get16(s, at) + image_segment));
     }
-    build_psp(s, psp_segment, arena_block_end(s, psp_segment), env_segment, request);
-    result.start.psp_segment = psp_segment;
-    result.start.image_segment = image_segment;
     result.start.image_bytes = h.load_module_bytes;
     return result;
 }
 
 LoadResult load_native_program(MachineState& s, const LoadRequest& request) {
     LoadResult result;
-    uint16_t error = 0;
-    const uint16_t env_segment = build_environment(s, request, &error);
-    if (error) {
-        result.error = error;
-        result.reason = "not enough memory for the program's environment";
-        return result;
-    }
-    const uint16_t largest = arena_largest_free(s);
-    if (largest < NATIVE_PROGRAM_MIN_PARAGRAPHS) {
-        arena_free(s, env_segment);
-        result.error = DOS_ERROR_NO_MEMORY;
-        result.reason = "not enough memory for the program";
-        return result;
-    }
-    const ArenaResult block = arena_allocate(s, largest, 0x0008);
-    arena_set_owner(s, block.segment, block.segment, nullptr);
-    arena_set_owner(s, env_segment, block.segment, nullptr);
-    build_psp(s, block.segment, arena_block_end(s, block.segment), env_segment, request);
-    result.start.psp_segment = block.segment;
-    result.start.image_segment = static_cast<uint16_t>(block.segment + psp::PARAGRAPHS);
-    result.start.image_bytes = 0;
+    claim_program_memory(s, request, NATIVE_PROGRAM_MIN_PARAGRAPHS, MAX_ALLOCATION, &result);
     return result;
 }
 
