@@ -61,21 +61,41 @@ TEST(Script, EveryCommand) {
     EXPECT_EQ(c[4].buttons, 1);
     EXPECT_EQ(c[7].path, "shots/page one.png");
 
-    const std::vector<ScriptCommand> mouse = parse_ok("mouse 0 0 0\nmouse 639 199 7\nmouse 0x10 8 2\n");
+    const std::vector<ScriptCommand> mouse =
+        parse_ok("mouse 0 0 0\nmouse 639 199 7\nmouse 0x10 8 2\n");
     ASSERT_EQ(mouse.size(), 3u);
     EXPECT_EQ(mouse[1].x, 639);
     EXPECT_EQ(mouse[1].buttons, 7);
     EXPECT_EQ(mouse[2].x, 16);
 }
 
+TEST(Script, ABlankAndAHashStartAComment) {
+    expect_commands(
+        parse_ok("key Enter # press it\ndump\t# look\nkey #\nkey # # the hash key\nbreak #\n"),
+        {{Kind::Key, 0x1C0D, 1},
+         {Kind::Dump, 0, 2},
+         {Kind::Key, 0x2B23, 3},
+         {Kind::Key, 0x2B23, 4},
+         {Kind::Break, 0, 5}});
+}
+
 TEST(Script, TypeGivesOneKeyACharacterInCp437) {
     // É è à é are 90h 8Ah 85h 82h in CP437: keys without a scan code.
-    expect_commands(parse_ok("type Élève à l'école\n"),
-                    {{Kind::Key, 0x0090, 1}, {Kind::Key, 0x266C, 1}, {Kind::Key, 0x008A, 1},
-                     {Kind::Key, 0x2F76, 1}, {Kind::Key, 0x1265, 1}, {Kind::Key, 0x3920, 1},
-                     {Kind::Key, 0x0085, 1}, {Kind::Key, 0x3920, 1}, {Kind::Key, 0x266C, 1},
-                     {Kind::Key, 0x2827, 1}, {Kind::Key, 0x0082, 1}, {Kind::Key, 0x2E63, 1},
-                     {Kind::Key, 0x186F, 1}, {Kind::Key, 0x266C, 1}, {Kind::Key, 0x1265, 1}});
+    expect_commands(parse_ok("type Élève à l'école\n"), {{Kind::Key, 0x0090, 1},
+                                                         {Kind::Key, 0x266C, 1},
+                                                         {Kind::Key, 0x008A, 1},
+                                                         {Kind::Key, 0x2F76, 1},
+                                                         {Kind::Key, 0x1265, 1},
+                                                         {Kind::Key, 0x3920, 1},
+                                                         {Kind::Key, 0x0085, 1},
+                                                         {Kind::Key, 0x3920, 1},
+                                                         {Kind::Key, 0x266C, 1},
+                                                         {Kind::Key, 0x2827, 1},
+                                                         {Kind::Key, 0x0082, 1},
+                                                         {Kind::Key, 0x2E63, 1},
+                                                         {Kind::Key, 0x186F, 1},
+                                                         {Kind::Key, 0x266C, 1},
+                                                         {Kind::Key, 0x1265, 1}});
     expect_commands(parse_ok("type ç\r\ntype  a\n"),
                     {{Kind::Key, 0x0087, 1}, {Kind::Key, 0x3920, 2}, {Kind::Key, 0x1E61, 2}});
     expect_commands(parse_ok("type #1\n"), {{Kind::Key, 0x0423, 1}, {Kind::Key, 0x0231, 1}});

@@ -1,5 +1,6 @@
 #include "platform/frontend/headless/script.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -42,13 +43,20 @@ bool parse_script(const std::string& text, std::vector<ScriptCommand>* commands,
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         const std::string stripped = trim(raw);
         if (stripped.empty() || stripped[0] == '#') continue;
-        const size_t space = stripped.find(' ');
+        const size_t space = stripped.find_first_of(" \t");
         const std::string verb = stripped.substr(0, space);
-        // `type` keeps its text as written (blanks included); the others are trimmed.
-        const std::string rest = space == std::string::npos
-                                     ? ""
-                                     : (verb == "type" ? raw.substr(raw.find("type") + 5)
-                                                       : trim(stripped.substr(space + 1)));
+        // `type` keeps its text as written (blanks and '#' included); after the other
+        // commands a blank and '#' start a comment.
+        std::string rest;
+        if (verb == "type") {
+            if (space != std::string::npos) rest = raw.substr(raw.find("type") + 5);
+        } else if (space != std::string::npos) {
+            rest = stripped.substr(space + 1);
+            const size_t comment = std::min(rest.find(" #"), rest.find("\t#"));
+            if (comment != std::string::npos) rest.resize(comment);
+            if (verb != "key" && verb != "ahead" && !rest.empty() && rest[0] == '#') rest.clear();
+            rest = trim(rest);
+        }
         ScriptCommand c;
         c.line = line;
         if (verb == "key" || verb == "ahead") {
