@@ -21,7 +21,8 @@ struct Program {
         spec.load_module.assign(0x400, 0);
         platform::LoadRequest request;
         request.dos_name = "C:\\PROG.EXE";
-        const platform::LoadResult r = platform::load_program(machine.state(), make_mz(spec), request);
+        const platform::LoadResult r =
+            platform::load_program(machine.state(), make_mz(spec), request);
         if (r.error) throw std::runtime_error("load_program: " + r.reason);
         start = r.start;
         machine.run_as(start);
@@ -158,9 +159,9 @@ TEST(DosServices, ExitEndsTheProgramWithItsCode) {
         uint16_t ax;
         uint8_t code;
     };
-    for (const ExitCase c : {ExitCase{0x21, 0x4C00, 0}, ExitCase{0x21, 0x4C07, 7},
-                             ExitCase{0x21, 0x4CFF, 255}, ExitCase{0x20, 0x0000, 0},
-                             ExitCase{0x21, 0x0000, 0}}) {
+    for (const ExitCase c :
+         {ExitCase{0x21, 0x4C00, 0}, ExitCase{0x21, 0x4C07, 7}, ExitCase{0x21, 0x4CFF, 255},
+          ExitCase{0x20, 0x0000, 0}, ExitCase{0x21, 0x0000, 0}}) {
         Program p;
         try {
             p.machine.intr(c.interrupt, ax_call(c.ax));

@@ -132,8 +132,8 @@ TEST(MachineOptions, MemorySizeAndTop) {
         {"--memory=-640", 0},          {"--memory-top=A000", 0xA000},
         {"--memory-top=1000", 0x1000}, {"--memory-top=9fc0", 0x9FC0},
         {"--memory-top=FFF", 0x0FFF},  {"--memory-top=2FF", 0},
-        {"--memory-top=A001", 0},
-        {"--memory-top=B800", 0},      {"--memory-top=zz", 0},
+        {"--memory-top=A001", 0},      {"--memory-top=B800", 0},
+        {"--memory-top=zz", 0},
     };
     for (const MemoryCase& c : cases) {
         const ParsedOptions p = parse({c.argument});

@@ -102,10 +102,8 @@ TEST(MouseDriver, SetPositionIsClampedToTheVirtualScreen) {
         int row, column;
     };
     const PositionCase cases[] = {
-        {319, 99, 319, 99, 12, 39},
-        {0, 0, 0, 0, 0, 0},
-        {639, 199, 639, 199, 24, 79},
-        {640, 200, 639, 199, 24, 79},
+        {319, 99, 319, 99, 12, 39},         {0, 0, 0, 0, 0, 0},
+        {639, 199, 639, 199, 24, 79},       {640, 200, 639, 199, 24, 79},
         {0xFFFF, 0x8000, 639, 199, 24, 79},
     };
     Machine m;
@@ -150,8 +148,9 @@ TEST(MouseDriver, HandlerIsCalledForTheEventsOfItsMask) {
         report(m, c.buttons, c.x, c.y);
         mouse(m, 0x0003);
         EXPECT_EQ(handler.events.size(), c.called ? 1u : 0u) << c.what;
-        if (c.called && !handler.events.empty())
+        if (c.called && !handler.events.empty()) {
             EXPECT_EQ(handler.events[0], (Event{c.buttons, c.x, c.y})) << c.what;
+        }
     }
 }
 
@@ -162,12 +161,11 @@ TEST(MouseDriver, MotionWithAButtonHeldReportsTheButtonAgain) {
     install(m, handler, READER_EVENT_MASK);
     report(m, LEFT, 40, 40);
     report(m, LEFT, 48, 40);
-    report(m, LEFT, 48, 40);  // nothing new
-    report(m, 0, 48, 40);     // a release, not in the mask
-    report(m, 0, 2000, 900);  // beyond the screen: at its edge
+    report(m, LEFT, 48, 40);        // nothing new
+    report(m, 0, 48, 40);           // a release, not in the mask
+    report(m, 0, 2000, 900);        // beyond the screen: at its edge
     m.intr(0x16, ax_call(0x0100));  // the BIOS takes the reports too
-    EXPECT_EQ(handler.events,
-              (std::vector<Event>{{LEFT, 40, 40}, {LEFT, 48, 40}, {0, 639, 199}}));
+    EXPECT_EQ(handler.events, (std::vector<Event>{{LEFT, 40, 40}, {LEFT, 48, 40}, {0, 639, 199}}));
 
     // A reset drops the handler.
     mouse(m, 0x0000);

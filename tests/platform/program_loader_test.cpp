@@ -77,6 +77,20 @@ TEST(ProgramLoader, LoadModuleGoesToPspPlus10hWithItsRelocationsApplied) {
     }
 }
 
+TEST(ProgramLoader, RelocationsThatPointIntoTheRomChangeNothingThere) {
+    Machine m;
+    MzSpec spec;
+    spec.load_module = module_of(0x40);
+    // Segment C000h once the image segment is added: the video ROM's signature.
+    spec.relocations.push_back({static_cast<uint16_t>(0xC000 - FIRST_IMAGE), 0x0000});
+    spec.relocations.push_back({0x0000, 0x0010});  // and the next one is still applied
+    const LoadResult r =
+        platform::load_program(m.state(), make_mz(spec), request_for("C:\\TEST.EXE"));
+    ASSERT_EQ(r.error, 0) << r.reason;
+    EXPECT_EQ(m.pc().read16(0xC000, 0x0000), 0xAA55);
+    EXPECT_EQ(m.pc().read16(FIRST_IMAGE, 0x0010), static_cast<uint16_t>(0x7A73 + FIRST_IMAGE));
+}
+
 TEST(ProgramLoader, PspHoldsTheFieldsThatProgramsRead) {
     Machine m;
     MzSpec spec;

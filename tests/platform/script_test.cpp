@@ -74,8 +74,8 @@ TEST(Script, ABlankAndAHashStartAComment) {
         parse_ok("key Enter # press it\ndump\t# look\nkey #\nkey # # the hash key\nbreak #\n"),
         {{Kind::Key, 0x1C0D, 1},
          {Kind::Dump, 0, 2},
-         {Kind::Key, 0x2B23, 3},
-         {Kind::Key, 0x2B23, 4},
+         {Kind::Key, 0x0423, 3},
+         {Kind::Key, 0x0423, 4},
          {Kind::Break, 0, 5}});
 }
 

@@ -56,10 +56,10 @@ struct ModeCase {
 
 TEST(VideoBios, SetModeClearsTheScreenAndSetsTheAdaptersDefaults) {
     const ModeCase cases[] = {
-        {"vga", 0x03, true, COLOUR, 0x0607, 0x3D4},  {"vga", 0x07, true, MONO, 0x0B0C, 0x3B4},
-        {"ega", 0x03, true, COLOUR, 0x0607, 0x3D4},  {"ega", 0x07, true, MONO, 0x0B0C, 0x3B4},
-        {"cga", 0x03, true, COLOUR, 0x0607, 0x3D4},  {"cga", 0x07, false, COLOUR, 0, 0},
-        {"mda", 0x07, true, MONO, 0x0B0C, 0x3B4},    {"mda", 0x03, false, MONO, 0, 0},
+        {"vga", 0x03, true, COLOUR, 0x0607, 0x3D4},    {"vga", 0x07, true, MONO, 0x0B0C, 0x3B4},
+        {"ega", 0x03, true, COLOUR, 0x0607, 0x3D4},    {"ega", 0x07, true, MONO, 0x0B0C, 0x3B4},
+        {"cga", 0x03, true, COLOUR, 0x0607, 0x3D4},    {"cga", 0x07, false, COLOUR, 0, 0},
+        {"mda", 0x07, true, MONO, 0x0B0C, 0x3B4},      {"mda", 0x03, false, MONO, 0, 0},
         {"hercules", 0x07, true, MONO, 0x0B0C, 0x3B4}, {"hercules", 0x03, false, MONO, 0, 0},
     };
     for (const ModeCase& c : cases) {
@@ -236,10 +236,14 @@ TEST(VideoBios, OnlyTheAdaptersThatHaveThemAnswerTheEgaAndVgaQuestions) {
         Machine m({std::string("--adapter=") + c.adapter});
         const Regs dcc = video(m, 0x1A00);
         EXPECT_EQ(dcc.al() == 0x1A, c.vga_answer) << c.adapter;
-        if (c.vga_answer) EXPECT_EQ(dcc.bl(), 0x08) << c.adapter;
+        if (c.vga_answer) {
+            EXPECT_EQ(dcc.bl(), 0x08) << c.adapter;
+        }
         const Regs info = video(m, 0x1200, 0x0010);
         EXPECT_EQ(info.bl() != 0x10, c.ega_answer) << c.adapter;
-        if (c.ega_answer) EXPECT_EQ(info.bh(), 0) << c.adapter << ": a colour mode";
+        if (c.ega_answer) {
+            EXPECT_EQ(info.bh(), 0) << c.adapter << ": a colour mode";
+        }
     }
     Machine m({"--start-mode=07"});
     EXPECT_EQ(video(m, 0x1A00).bl(), 0x07);
@@ -254,8 +258,8 @@ struct StatusCase {
 
 TEST(VideoPorts, StatusBitsComeAndGoWithinAFewReads) {
     const StatusCase cases[] = {
-        {"cga", 0x3DA, 0x01}, {"cga", 0x3DA, 0x08},      {"ega", 0x3DA, 0x01},
-        {"vga", 0x3DA, 0x01}, {"vga", 0x3DA, 0x08},      {"mda", 0x3BA, 0x01},
+        {"cga", 0x3DA, 0x01},      {"cga", 0x3DA, 0x08},      {"ega", 0x3DA, 0x01},
+        {"vga", 0x3DA, 0x01},      {"vga", 0x3DA, 0x08},      {"mda", 0x3BA, 0x01},
         {"hercules", 0x3BA, 0x01}, {"hercules", 0x3BA, 0x80},
     };
     constexpr int FEW_READS = 40;
