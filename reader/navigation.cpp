@@ -7,6 +7,7 @@
 #include "reader/program_start.h"
 #include "reader/screen.h"
 #include "reader/startup.h"
+#include "reader/windows.h"
 
 namespace reader {
 
@@ -116,8 +117,11 @@ Continuation press_button(ReaderState& state) {
         case ACTION_GOTO_PAGE:
             return go_to_page(state, state.current_target);
         case ACTION_SHOW_NOTE:
-            // Note windows are not drawn yet (show_note_window): the press does nothing.
-            return Continuation::MainLoop;
+            hide_mouse(state);
+            show_note_window(state, state.current_target);
+            wait_for_escape(state);
+            show_mouse(state);
+            return Continuation::ShowPageAndLoop;
         case ACTION_RUN_PROGRAM: {
             const uint16_t x = state.pointer_x;
             const uint16_t y = state.pointer_y;
@@ -133,9 +137,12 @@ Continuation press_button(ReaderState& state) {
     }
 }
 
-// The help window is not drawn yet (draw_help_window): the key does nothing.
-Continuation on_help_key(ReaderState&) {
-    return Continuation::MainLoop;
+Continuation on_help_key(ReaderState& state) {
+    hide_mouse(state);
+    draw_help_window(state);
+    wait_for_escape(state);
+    show_mouse(state);
+    return Continuation::ShowPageAndLoop;
 }
 
 Continuation on_summary_key(ReaderState& state) {

@@ -2,6 +2,7 @@
 // which every handler goes back into reader_main.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/machine/far_pointer.h"
@@ -12,6 +13,8 @@ namespace reader {
 
 using platform::FarPtr;
 using platform::Pc;
+
+constexpr uint16_t EXPRESSION_MAX_LENGTH = 38;  // characters of a search expression
 
 // Where reader_main goes on after a handler.
 enum class Continuation {
@@ -88,6 +91,22 @@ struct ReaderState {
     uint16_t pointer_x = 0;
     uint16_t pointer_y = 0;
     uint16_t pointer_buttons = 0;
+
+    // Note windows: the window drawn last.
+    uint8_t note_rows = 0;          // 1 to 23
+    uint8_t note_columns = 0;       // 1 to 78
+    uint16_t note_cell_offset = 0;  // first text cell, even
+    uint8_t note_attribute = 0;     // after apply_colours
+
+    // Search.
+    uint8_t search_mode = 0;         // SEARCH_FROM_TOP or SEARCH_CONTINUE
+    uint16_t expression_length = 0;  // 0: no expression stored
+    uint16_t input_length = 0;       // given back by the last read_expression
+    FarPtr search_line;              // start of the line of the last hit, normalised
+    uint16_t search_offset = 0;      // from search_line to the byte just past the last hit
+    std::array<uint8_t, EXPRESSION_MAX_LENGTH + 1> search_expression{};  // as typed, NUL-ended
+    std::array<uint8_t, EXPRESSION_MAX_LENGTH> edit_buffer{};
+    std::array<uint8_t, EXPRESSION_MAX_LENGTH> search_pattern{};  // folded, no terminator
 
     // Program start.
     ProgramStartState program_start;

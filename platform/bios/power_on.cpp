@@ -6,6 +6,7 @@
 #include "platform/bios/bios_data_area.h"
 #include "platform/machine/machine_state.h"
 #include "platform/video/video_modes.h"
+#include "platform/video/video_rom.h"
 
 namespace platform {
 
@@ -15,7 +16,6 @@ constexpr uint16_t BIOS_SEGMENT = 0xF000;
 constexpr uint16_t MOUSE_DRIVER_SEGMENT = 0x0180;  // where a resident driver would sit
 constexpr uint32_t VIDEO_ROM = 0xC0000;
 constexpr uint32_t ROM_END = 0x100000;
-constexpr uint8_t ROM_SIGNATURE_1 = 0x55, ROM_SIGNATURE_2 = 0xAA;
 constexpr uint16_t EQUIPMENT_COLOUR_80 = 0x0020;  // bits 4-5 = 10b
 constexpr uint16_t EQUIPMENT_MONO = 0x0030;       // bits 4-5 = 11b
 constexpr uint16_t EQUIPMENT_BASE = 0x0001;       // a diskette drive
@@ -54,10 +54,8 @@ void bios_power_on(MachineState& s) {
     set_word(s, bda + bda::KEYBOARD_TAIL, bda::KEYBOARD_BUFFER);
     set_word(s, bda + bda::KEYBOARD_BUFFER_START_PTR, bda::KEYBOARD_BUFFER);
     set_word(s, bda + bda::KEYBOARD_BUFFER_END_PTR, bda::KEYBOARD_BUFFER_END);
+    install_video_rom(s);
     if (s.config.adapter == AdapterKind::Ega || s.config.adapter == AdapterKind::Vga) {
-        s.memory[VIDEO_ROM] = ROM_SIGNATURE_1;
-        s.memory[VIDEO_ROM + 1] = ROM_SIGNATURE_2;
-        s.memory[VIDEO_ROM + 2] = 0x40;  // 32 KB of ROM, in 512-byte blocks
         s.memory[bda + bda::CHARACTER_HEIGHT] = 16;
     }
     if (!set_video_mode(s, s.config.start_mode)) {

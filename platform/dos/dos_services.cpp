@@ -4,6 +4,7 @@
 #include "platform/bios/bios.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/file_name_parse.h"
+#include "platform/dos/file_services.h"
 #include "platform/dos/memory_arena.h"
 #include "platform/dos/program_loader.h"
 #include "platform/machine/clock.h"
@@ -153,6 +154,21 @@ void dos_services(Pc& pc, Regs& r) {
             break;
         case 0x35:
             get_vector(pc, r);
+            break;
+        case 0x3D:
+            dos_open_file(pc, r);
+            break;
+        case 0x3E:
+            dos_close_file(pc, r);
+            break;
+        case 0x3F:
+            dos_read_file(pc, r);
+            break;
+        case 0x40:
+            dos_write_file(pc, r);
+            break;
+        case 0x42:
+            dos_move_file_pointer(pc, r);
             break;
         case 0x48:
             allocate(pc, r);

@@ -8,11 +8,12 @@
 #include <cstdint>
 
 #include "platform/machine/far_pointer.h"
+#include "platform/video/video_state.h"
 
 namespace platform {
 
 constexpr uint32_t MACHINE_STATE_MAGIC = 0x50434D53;  // "SMCP"
-constexpr uint32_t MACHINE_STATE_VERSION = 1;
+constexpr uint32_t MACHINE_STATE_VERSION = 2;
 
 enum class AdapterKind : uint8_t { None, Mda, Hercules, Cga, Ega, Vga };
 enum class SvgaChipset : uint8_t { None, Paradise, Ati, Trident, Tseng };
@@ -38,15 +39,6 @@ struct MachineConfig {
     // The DOS environment of the first program: NUL-terminated strings, ended by an empty one.
     char environment[ENVIRONMENT_CAPACITY] = {};
     uint16_t environment_bytes = 0;  // including the final empty string
-};
-
-// The video adapter's registers and its own memory (the planes of an EGA or VGA).
-struct VideoState {
-    uint8_t cga_mode_control = 0x29;  // port 3D8h: bit 3 video signal on, bit 5 blink
-    uint8_t mda_mode_control = 0x29;  // port 3B8h
-    uint32_t status_reads = 0;        // drives the retrace bits of the status ports
-    uint8_t crtc_index = 0;
-    uint8_t crtc[32] = {};
 };
 
 // Keys travel from the front end into the BIOS keyboard buffer in the BIOS data area; the

@@ -5,6 +5,7 @@
 #include "platform/machine/machine_state.h"
 #include "platform/machine/process_services.h"
 #include "platform/mouse/mouse_driver.h"
+#include "platform/video/video_memory.h"
 #include "platform/video/video_ports.h"
 
 namespace platform {
@@ -17,12 +18,18 @@ Pc::Pc(MachineState& state, ProcessServices& services, const ProgramStart& start
     : state_(state), services_(services), start_(start) {}
 
 uint8_t Pc::read_linear8(uint32_t linear) const {
-    return state_.memory[linear & ADDRESS_MASK];
+    linear &= ADDRESS_MASK;
+    if (video_memory_claims(state_, linear)) return video_memory_read(state_, linear);
+    return state_.memory[linear];
 }
 
 void Pc::write_linear8(uint32_t linear, uint8_t value) {
     linear &= ADDRESS_MASK;
     if (linear >= ROM_START) return;
+    if (video_memory_claims(state_, linear)) {
+        video_memory_write(state_, linear, value);
+        return;
+    }
     state_.memory[linear] = value;
 }
 

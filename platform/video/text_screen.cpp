@@ -3,6 +3,7 @@
 #include "platform/bios/bios_data_area.h"
 #include "platform/machine/machine_state.h"
 #include "platform/mouse/mouse_driver.h"
+#include "platform/video/hercules.h"
 #include "platform/video/video_modes.h"
 #include "platform/video/video_ports.h"
 
@@ -21,8 +22,8 @@ uint16_t bda16(const MachineState& s, uint16_t off) {
 TextScreen capture_text_screen(const MachineState& s) {
     TextScreen t;
     t.mode = s.memory[BDA + bda::VIDEO_MODE];
-    const auto mode = find_video_mode(s.config.adapter, t.mode);
-    t.text = !mode || mode->text;
+    const auto mode = find_video_mode(s.config.adapter, t.mode, s.config.svga);
+    t.text = (!mode || mode->text) && !hercules_graphics_shown(s);
     t.monochrome = t.mode == MODE_TEXT_MONO;
     t.signal_on = video_signal_on(s);
     t.columns = bda16(s, bda::VIDEO_COLUMNS) == 40 ? 40 : SCREEN_COLUMNS;

@@ -29,15 +29,19 @@ VideoMode mono_text(AdapterKind adapter) {
     return m;
 }
 
-VideoMode graphics(uint8_t number, uint16_t width, uint16_t height, uint16_t segment,
-                   uint16_t clear_bytes) {
+VideoMode graphics(uint8_t number, PixelLayout layout, uint16_t width, uint16_t height,
+                   uint16_t segment, uint16_t clear_bytes) {
     VideoMode m;
     m.number = number;
     m.text = false;
+    m.layout = layout;
+    m.bytes_per_line = layout == PixelLayout::Linear256    ? width
+                       : layout == PixelLayout::Cga4Colour ? static_cast<uint16_t>(width / 4)
+                                                           : static_cast<uint16_t>(width / 8);
     m.width = width;
     m.height = height;
     m.columns = width / 8;
-    m.rows = static_cast<uint16_t>(height / (height >= 350 ? 14 : 8));
+    m.rows = static_cast<uint16_t>(height / (height >= 480 ? 16 : height >= 350 ? 14 : 8));
     m.segment = segment;
     m.clear_bytes = clear_bytes;
     m.cursor_shape = 0x0607;
@@ -51,7 +55,22 @@ bool adapter_is_monochrome_only(AdapterKind adapter) {
     return adapter == AdapterKind::Mda || adapter == AdapterKind::Hercules;
 }
 
-std::optional<VideoMode> find_video_mode(AdapterKind adapter, uint8_t mode) {
+uint8_t super_vga_mode_number(SvgaChipset svga) {
+    switch (svga) {
+        case SvgaChipset::Paradise:
+            return MODE_PARADISE_640X480;
+        case SvgaChipset::Ati:
+            return MODE_ATI_640X480;
+        case SvgaChipset::Trident:
+            return MODE_TRIDENT_640X480;
+        case SvgaChipset::Tseng:
+            return MODE_TSENG_640X480;
+        default:
+            return 0;
+    }
+}
+
+std::optional<VideoMode> find_video_mode(AdapterKind adapter, uint8_t mode, SvgaChipset svga) {
     // A card that answers no BIOS question still shows colour text as a CGA does.
     const bool cga_class = adapter == AdapterKind::Cga || adapter == AdapterKind::Ega ||
                            adapter == AdapterKind::Vga || adapter == AdapterKind::None;
@@ -67,33 +86,43 @@ std::optional<VideoMode> find_video_mode(AdapterKind adapter, uint8_t mode) {
             break;
         case 0x04:
         case 0x05:
-            if (cga_class) return graphics(mode, 320, 200, COLOUR_TEXT_SEGMENT, CGA_MEMORY_BYTES);
+            if (cga_class)
+                return graphics(mode, PixelLayout::Cga4Colour, 320, 200, COLOUR_TEXT_SEGMENT,
+                                CGA_MEMORY_BYTES);
             break;
         case 0x06:
-            if (cga_class) return graphics(mode, 640, 200, COLOUR_TEXT_SEGMENT, CGA_MEMORY_BYTES);
+            if (cga_class)
+                return graphics(mode, PixelLayout::Cga2Colour, 640, 200, COLOUR_TEXT_SEGMENT,
+                                CGA_MEMORY_BYTES);
             break;
         case MODE_TEXT_MONO:
             if (!(adapter == AdapterKind::Cga || adapter == AdapterKind::None))
                 return mono_text(adapter);
             break;
         case 0x0D:
-            if (ega_class) return graphics(mode, 320, 200, GRAPHICS_SEGMENT, 0);
+            if (ega_class)
+                return graphics(mode, PixelLayout::Planar, 320, 200, GRAPHICS_SEGMENT, 0);
             break;
         case 0x0E:
-            if (ega_class) return graphics(mode, 640, 200, GRAPHICS_SEGMENT, 0);
+            if (ega_class)
+                return graphics(mode, PixelLayout::Planar, 640, 200, GRAPHICS_SEGMENT, 0);
             break;
         case 0x10:
-            if (ega_class) return graphics(mode, 640, 350, GRAPHICS_SEGMENT, 0);
+            if (ega_class)
+                return graphics(mode, PixelLayout::Planar, 640, 350, GRAPHICS_SEGMENT, 0);
             break;
         case 0x11:
         case 0x12:
         case 0x13:
             if (adapter == AdapterKind::Vga) {
-                if (mode == 0x13) return graphics(mode, 320, 200, GRAPHICS_SEGMENT, 0);
-                return graphics(mode, 640, 480, GRAPHICS_SEGMENT, 0);
+                if (mode == 0x13)
+                    return graphics(mode, PixelLayout::Linear256, 320, 200, GRAPHICS_SEGMENT, 0);
+                return graphics(mode, PixelLayout::Planar, 640, 480, GRAPHICS_SEGMENT, 0);
             }
             break;
         default:
+            if (adapter == AdapterKind::Vga && mode != 0 && mode == super_vga_mode_number(svga))
+                return graphics(mode, PixelLayout::Linear256, 640, 480, GRAPHICS_SEGMENT, 0);
             break;
     }
     return std::nullopt;

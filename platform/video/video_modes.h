@@ -16,9 +16,19 @@ constexpr uint16_t MONO_TEXT_SEGMENT = 0xB000;
 constexpr uint16_t GRAPHICS_SEGMENT = 0xA000;
 constexpr uint16_t CURSOR_HIDDEN = 0x2000;  // start line 20h: no cursor
 
+// How a mode lays out its pixels in video memory.
+enum class PixelLayout : uint8_t {
+    Text,        // character and attribute cells
+    Cga4Colour,  // 320 x 200, 2 bits a pixel, even lines from B800:0000, odd from B800:2000
+    Cga2Colour,  // 640 x 200, 1 bit a pixel, interleaved the same way
+    Planar,      // EGA/VGA: 4 bit planes behind A000h, 8 pixels a byte of each plane
+    Linear256,   // one byte a pixel through the 256-colour DAC (mode 13h, super-VGA modes)
+};
+
 struct VideoMode {
     uint8_t number = 0;
     bool text = true;
+    PixelLayout layout = PixelLayout::Text;
     uint16_t columns = 80;
     uint16_t rows = 25;
     uint16_t width = 0, height = 0;  // pixels, graphics modes
@@ -27,10 +37,22 @@ struct VideoMode {
     uint16_t cursor_shape = 0x0607;  // default start and end lines
     uint16_t crtc_port = 0x3D4;
     uint8_t mode_control = 0x29;  // CGA/MDA mode-control value
+    uint16_t bytes_per_line = 0;  // graphics modes: video memory bytes per pixel line
 };
 
-// The mode on this adapter, or nothing when the adapter cannot show it.
-std::optional<VideoMode> find_video_mode(AdapterKind adapter, uint8_t mode);
+// The 640 x 480 x 256 BIOS mode of each super-VGA chipset.
+constexpr uint8_t MODE_PARADISE_640X480 = 0x5F;
+constexpr uint8_t MODE_ATI_640X480 = 0x62;
+constexpr uint8_t MODE_TRIDENT_640X480 = 0x5D;
+constexpr uint8_t MODE_TSENG_640X480 = 0x2E;
+
+// The mode on this adapter (with its super-VGA chipset, if any), or nothing when the adapter
+// cannot show it.
+std::optional<VideoMode> find_video_mode(AdapterKind adapter, uint8_t mode,
+                                         SvgaChipset svga = SvgaChipset::None);
+
+// The chipset's own 640 x 480 x 256 mode, 0 for none.
+uint8_t super_vga_mode_number(SvgaChipset svga);
 
 bool adapter_is_monochrome_only(AdapterKind adapter);
 

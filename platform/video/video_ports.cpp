@@ -1,6 +1,9 @@
 #include "platform/video/video_ports.h"
 
 #include "platform/machine/machine_state.h"
+#include "platform/video/hercules.h"
+#include "platform/video/svga_banks.h"
+#include "platform/video/vga_registers.h"
 
 namespace platform {
 
@@ -11,6 +14,10 @@ constexpr uint16_t CRTC_INDEX_MASK = 0x1F;
 bool has_colour_ports(AdapterKind a) {
     return a == AdapterKind::Cga || a == AdapterKind::Ega || a == AdapterKind::Vga ||
            a == AdapterKind::None;
+}
+
+bool ega_class(AdapterKind a) {
+    return a == AdapterKind::Ega || a == AdapterKind::Vga;
 }
 
 bool has_mono_ports(AdapterKind a) {
@@ -28,16 +35,75 @@ uint8_t status_value(VideoState& video, bool hercules) {
     return value;
 }
 
+// The EGA/VGA register groups; false when the port is none of theirs.
+bool vga_group_read(MachineState& state, uint16_t port, uint8_t* value) {
+    const AdapterKind adapter = state.config.adapter;
+    if (!ega_class(adapter)) return false;
+    switch (port) {
+        case ATTRIBUTE_PORT:
+        case ATTRIBUTE_READ_PORT:
+            if (adapter != AdapterKind::Vga) return false;  // write-only on an EGA
+            *value = attribute_read(state, port);
+            return true;
+        case SEQUENCER_INDEX_PORT:
+        case SEQUENCER_DATA_PORT:
+            *value = sequencer_read(state, port);
+            return true;
+        case DAC_PIXEL_MASK_PORT:
+        case DAC_WRITE_INDEX_PORT:
+        case DAC_DATA_PORT:
+            if (adapter != AdapterKind::Vga) return false;
+            *value = dac_read(state, port);
+            return true;
+        case GRAPHICS_INDEX_PORT:
+        case GRAPHICS_DATA_PORT:
+            *value = graphics_controller_read(state, port);
+            return true;
+        default:
+            return adapter == AdapterKind::Vga && svga_port_read(state, port, value);
+    }
+}
+
+bool vga_group_write(MachineState& state, uint16_t port, uint8_t value) {
+    const AdapterKind adapter = state.config.adapter;
+    if (!ega_class(adapter)) return false;
+    switch (port) {
+        case ATTRIBUTE_PORT:
+            attribute_write(state, value);
+            return true;
+        case SEQUENCER_INDEX_PORT:
+        case SEQUENCER_DATA_PORT:
+            sequencer_write(state, port, value);
+            return true;
+        case DAC_PIXEL_MASK_PORT:
+        case DAC_READ_INDEX_PORT:
+        case DAC_WRITE_INDEX_PORT:
+        case DAC_DATA_PORT:
+            if (adapter == AdapterKind::Vga) dac_write(state, port, value);
+            return true;
+        case GRAPHICS_INDEX_PORT:
+        case GRAPHICS_DATA_PORT:
+            graphics_controller_write(state, port, value);
+            return true;
+        default:
+            return adapter == AdapterKind::Vga && svga_port_write(state, port, value);
+    }
+}
+
 }  // namespace
 
 uint8_t video_port_read(MachineState& state, uint16_t port) {
     const AdapterKind adapter = state.config.adapter;
     VideoState& video = state.video;
+    uint8_t value = PORT_ABSENT;
+    if (vga_group_read(state, port, &value)) return value;
     switch (port) {
         case CGA_STATUS_PORT:
+            if (ega_class(adapter)) attribute_reset_flip_flop(state);
             if (has_colour_ports(adapter)) return status_value(video, false);
             break;
         case MDA_STATUS_PORT:
+            if (ega_class(adapter)) attribute_reset_flip_flop(state);
             if (has_mono_ports(adapter))
                 return status_value(video, adapter == AdapterKind::Hercules);
             break;
@@ -56,7 +122,11 @@ uint8_t video_port_read(MachineState& state, uint16_t port) {
 void video_port_write(MachineState& state, uint16_t port, uint8_t value) {
     const AdapterKind adapter = state.config.adapter;
     VideoState& video = state.video;
+    if (vga_group_write(state, port, value)) return;
     switch (port) {
+        case HERCULES_CONFIG_PORT:
+            if (adapter == AdapterKind::Hercules) video.hercules_config = value;
+            break;
         case CGA_MODE_CONTROL_PORT:
             if (has_colour_ports(adapter)) video.cga_mode_control = value;
             break;

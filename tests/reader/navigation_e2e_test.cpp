@@ -159,7 +159,7 @@ TEST(Navigation, ButtonsWithoutAPageActionDoNothing) {
     tools::ButtonTableSource table;
     table.buttons = {ButtonSource{2, 2, 1, 8, 4, 1},
                      ButtonSource{4, 2, 1, 8, 0, 1},
-                     ButtonSource{6, 2, 1, 8, tools::ACTION_SHOW_NOTE, 1},
+                     ButtonSource{6, 2, 1, 8, tools::ACTION_SHOW_NOTE, 0},    // no record
                      ButtonSource{8, 2, 1, 8, tools::ACTION_RUN_PROGRAM, 3},  // no such record
                      ButtonSource{10, 2, 1, 8, tools::ACTION_GOTO_PAGE, 0},
                      ButtonSource{12, 2, 1, 8, tools::ACTION_GOTO_PAGE, 3}};
@@ -174,8 +174,10 @@ TEST(Navigation, ButtonsWithoutAPageActionDoNothing) {
     source.records.push_back(program);
     Fixture f = make_fixture("no_action", source);
     std::string script;
+    // A note button without a record draws nothing, but waits for Esc.
     for (int k = 1; k <= 6; ++k)
-        script += "dump\nkey Enter\ndump\nkey Down\n";
+        script += k == 3 ? "dump\nkey Enter\ndump\nkey Esc\nkey Down\n"
+                         : "dump\nkey Enter\ndump\nkey Down\n";
     script += "key q\n";
     const auto run = run_reader(f, script);
     ASSERT_EQ(run.dumps.size(), 13u) << run.output;  // and the last one at the exit
@@ -206,9 +208,8 @@ TEST(Navigation, KeysWithoutAnEntryAreIgnoredInSilence) {
     tools::HypertextSource source;
     source.pages.push_back(page_with_buttons("Touches", 2, 1));
     Fixture f = make_fixture("ignored", source);
-    // F1, F3 and F4 have entries whose handlers do nothing yet.
-    const char* keys[] = {"x",  "Tab", "F9", "F10",   "Shift+F1",  "Alt+X", "F1",
-                          "F3", "F4",  "8",  "Space", "Backspace", "F12"};
+    const char* keys[] = {"x",     "Tab", "F9",    "F10",       "Shift+F1",
+                          "Alt+X", "8",   "Space", "Backspace", "F12"};
     std::string script = "dump\n";
     for (const char* key : keys)
         script += std::string("key ") + key + "\ndump\n";

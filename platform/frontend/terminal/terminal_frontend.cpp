@@ -1,13 +1,20 @@
-// The terminal front end: the text screen on the terminal's alternate screen, keys and mouse
-// reports from the terminal into the machine.
-#include <fcntl.h>
+// The terminal front end: the PC's screen on the terminal's alternate screen, keys and mouse
+// reports from the terminal into the machine. Its thread sleeps in poll() on the terminal and
+// a wake pipe; it draws at most once a frame, only what changed, and while the program
+// sleeps for input and nothing changes it wakes only now and then (or at the blink rate).
 #include <poll.h>
-#include <termios.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cstdio>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -16,39 +23,83 @@
 #include "platform/codepage/cp437.h"
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/terminal/input_decoder.h"
+#include "platform/frontend/terminal/terminal_device.h"
+#include "platform/frontend/terminal/terminal_renderer.h"
+#include "platform/frontend/terminal/terminal_signals.h"
 #include "platform/machine/chain_lock.h"
 #include "platform/mouse/mouse_driver.h"
-#include "platform/video/text_palette.h"
+#include "platform/video/picture_renderer.h"
 #include "platform/video/text_screen.h"
 
 namespace platform {
 
 namespace {
 
-constexpr int FRAME_MS = 33;  // at most about 30 redraws a second
-constexpr int ESCAPE_SILENCE_MS = 25;
+using terminal::Frame;
+using terminal::TerminalSize;
+
+constexpr int FRAME_MS = 33;               // at most about 30 redraws a second
+constexpr int ESCAPE_SILENCE_MS = 25;      // a lone ESC is the Esc key after this silence
+constexpr int IDLE_WAKE_MS = 500;          // a look at the screen while the program sleeps
+constexpr int ACTIVE_LINGER_MS = 200;      // frames go on this long after input or a change
+constexpr int BLINK_HALF_PERIOD_MS = 267;  // 16 frames of a 60 Hz display on, 16 off
+constexpr int CHAIN_END_GRACE_MS = 1000;   // then the process ends without the chain
+constexpr int HANDOVER_CHECK_MS = 100;     // signals are looked at while a host program runs
+constexpr size_t READ_CHUNK_BYTES = 4096;
+
 constexpr uint8_t EMERGENCY_KEY = 0x1C;  // Ctrl+\ ends the whole chain at once
+constexpr uint8_t SUSPEND_KEY = 0x1A;    // Ctrl+Z suspends, under a job-control shell
 constexpr int EXIT_EMERGENCY = 130;
+constexpr int EXIT_BY_SIGNAL_BASE = 128;
 constexpr uint8_t BREAK_FLAG_SET = 0x80;
+constexpr uint16_t BREAK_KEY_CODE = 0x0000;  // what the BIOS puts in the buffer for Ctrl-Break
+constexpr uint32_t BDA = 0x400;
+constexpr int PIXELS_PER_CELL = 8;  // the mouse driver's positions in the 80 x 25 text modes
+constexpr long NS_PER_MS = 1000000;
+constexpr long NS_PER_S = 1000000000;
 
-// The ANSI colour number of each PC colour (the PC's order is blue-green-red, ANSI's
-// red-green-blue).
-constexpr int ANSI_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-void append_sgr(std::string& out, uint8_t attribute, bool monochrome) {
-    const CellColours c = cell_colours(attribute, monochrome);
-    const int fg = c.foreground_index, bg = c.background_index;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "\x1b[0;%d;%d%s%s%sm", (fg >= 8 ? 90 : 30) + ANSI_OF_PC[fg & 7],
-                  40 + ANSI_OF_PC[bg & 7], c.blink ? ";5" : "", c.underline ? ";4" : "",
-                  c.invisible ? ";8" : "");
-    out += buf;
+int64_t now_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void append_move(std::string& out, int row, int column) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row + 1, column + 1);
-    out += buf;
+// The condition variables of the chain run on the real-time clock.
+timespec realtime_after_ms(int ms) {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    t.tv_nsec += long{ms} * NS_PER_MS;
+    t.tv_sec += t.tv_nsec / NS_PER_S;
+    t.tv_nsec %= NS_PER_S;
+    return t;
+}
+
+bool same_screen(const TextScreen& a, const TextScreen& b) {
+    return a.mode == b.mode && a.text == b.text && a.signal_on == b.signal_on &&
+           std::memcmp(a.characters, b.characters, sizeof a.characters) == 0 &&
+           std::memcmp(a.attributes, b.attributes, sizeof a.attributes) == 0 &&
+           a.cursor_row == b.cursor_row && a.cursor_column == b.cursor_column &&
+           a.cursor_shape == b.cursor_shape && a.pointer_state == b.pointer_state &&
+           a.pointer_row == b.pointer_row && a.pointer_column == b.pointer_column &&
+           a.pointer_is_hardware_cursor == b.pointer_is_hardware_cursor;
+}
+
+// What a program printed as it ended stays readable on the main screen, as at a DOS prompt:
+// the rows down to the cursor's, without their colours.
+std::string last_rows_text(const TextScreen& t) {
+    if (!t.text) return {};
+    std::string out;
+    bool any = false;
+    for (int row = 0; row <= t.cursor_row && row < SCREEN_ROWS; ++row) {
+        std::string line;
+        for (int column = 0; column < t.columns; ++column)
+            append_utf8(line, cp437_to_unicode(t.characters[row][column]));
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        if (row == t.cursor_row && line.empty()) break;
+        any = any || !line.empty();
+        out += line + "\r\n";
+    }
+    return any ? out : std::string();
 }
 
 class TerminalFrontend final : public Frontend {
@@ -57,15 +108,21 @@ class TerminalFrontend final : public Frontend {
 
     bool start(MachineState& state, std::string* error) override {
         state_ = &state;
-        fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (fd_ < 0 || tcgetattr(fd_, &saved_) != 0) {
-            *error = "no terminal to show the screen on (use --display=headless)";
+        if (!tty_.open(error)) return false;
+        wake_fd_ = terminal::install_signal_handlers();
+        if (wake_fd_ < 0) {
+            *error = "cannot watch the terminal's signals";
+            tty_.close();
             return false;
         }
-        termios raw = saved_;
-        cfmakeraw(&raw);
-        tcsetattr(fd_, TCSANOW, &raw);
-        emit("\x1b[?1049h\x1b[?25l\x1b[2J\x1b[?1002h\x1b[?1006h");
+        depth_ = terminal::colour_depth_from_colorterm(std::getenv("COLORTERM"));
+        mouse_reporting_ = state.config.mouse_installed;
+        suspend_allowed_ = tty_.job_control();
+        beeps_ = state.chain.beeps;
+        main_stack_.emplace();
+        size_ = tty_.size();
+        tty_.take(mouse_reporting_);
+        started_ = true;
         thread_ = std::thread([this] { run(); });
         return true;
     }
@@ -74,80 +131,108 @@ class TerminalFrontend final : public Frontend {
     void chain_terminated(int) override { shut_down(); }
 
   private:
-    void emit(const std::string& s) {
-        size_t done = 0;
-        while (done < s.size()) {
-            const ssize_t n = write(fd_, s.data() + done, s.size() - done);
-            if (n <= 0) return;
-            done += static_cast<size_t>(n);
-        }
-    }
-
+    // The main thread, as the chain ends: the thread stops, the terminal goes back with the
+    // last screen's rows printed on it.
     void shut_down() {
-        if (fd_ < 0) return;
+        if (!started_) return;
+        started_ = false;
         stopping_ = true;
-        if (thread_.joinable()) thread_.join();
-        const TextScreen last = capture_text_screen(*state_);
-        emit("\x1b[?1006l\x1b[?1002l\x1b[0m\x1b[?25h\x1b[?1049l");
-        tcsetattr(fd_, TCSANOW, &saved_);
-        print_last_rows(last);
-        close(fd_);
-        fd_ = -1;
-    }
-
-    // What a program printed as it ended stays readable on the main screen, as at a DOS prompt.
-    void print_last_rows(const TextScreen& t) {
-        if (!t.text) return;
-        std::string out;
-        for (int row = 0; row <= t.cursor_row && row < SCREEN_ROWS; ++row) {
-            std::string line;
-            for (int column = 0; column < SCREEN_COLUMNS; ++column) {
-                const uint8_t ch = t.characters[row][column];
-                append_utf8(line, ch == 0 ? U' ' : cp437_to_unicode(ch));
-            }
-            while (!line.empty() && line.back() == ' ')
-                line.pop_back();
-            if (row == t.cursor_row && line.empty()) break;
-            out += line + "\r\n";
+        {
+            ChainLock lock(*state_);
+            pthread_cond_broadcast(&state_->chain.terminal_handover);
+            pthread_cond_broadcast(&state_->chain.program_waits);
         }
-        bool blank = true;
-        for (char c : out)
-            blank = blank && (c == '\r' || c == '\n');
-        if (!blank) emit(out);
+        terminal::wake_front_end();
+        if (thread_.joinable()) thread_.join();
+        const bool show_rows = tty_.taken() && !hung_up_;
+        const TextScreen last = capture_text_screen(*state_);
+        tty_.give_back();
+        if (show_rows) tty_.write_all(last_rows_text(last));
+        terminal::remove_signal_handlers();
+        main_stack_.reset();
+        tty_.close();
     }
 
     void run() {
-        terminal::InputDecoder decoder;
+        const terminal::AlternateSignalStack stack;
+        draw(now_ms());
         while (!stopping_) {
-            pollfd p{fd_, POLLIN, 0};
-            const int timeout = decoder.pending_escape() ? ESCAPE_SILENCE_MS : FRAME_MS;
-            const int ready = poll(&p, 1, timeout);
-            if (ready > 0 && (p.revents & POLLIN)) {
-                uint8_t buffer[256];
-                const ssize_t n = read(fd_, buffer, sizeof buffer);
-                for (ssize_t i = 0; i < n; ++i) {
-                    if (buffer[i] == EMERGENCY_KEY) {
-                        end_chain();
-                        return;
-                    }
-                    decoder.feed(buffer[i]);
-                }
-            } else if (ready == 0 && decoder.pending_escape()) {
-                decoder.timeout();
+            if (handover_requested()) {
+                lend_terminal();
+                continue;
             }
-            while (auto event = decoder.next())
-                deliver(*event);
-            draw();
+            pollfd fds[2] = {{wake_fd_, POLLIN, 0}, {reading_ ? tty_.fd() : -1, POLLIN, 0}};
+            poll(fds, 2, next_timeout(now_ms()));
+            if (stopping_) break;
+            int64_t now = now_ms();
+            if (fds[0].revents & POLLIN) {
+                terminal::drain_wake_pipe();
+                handle_signals(terminal::take_noted_signals());
+            }
+            if (reading_ && fds[1].revents) read_terminal(fds[1].revents, now);
+            if (decoder_.pending_escape() && now - last_byte_ms_ >= ESCAPE_SILENCE_MS)
+                decoder_.timeout();
+            if (deliver_decoded()) {
+                active_until_ = now + ACTIVE_LINGER_MS;
+                wait_until_program_settles();
+                now = now_ms();
+            }
+            if (ending_ && now >= end_deadline_) end_now();
+            if (!shown_valid_ || now >= last_draw_ + FRAME_MS) draw(now);
         }
     }
 
-    void end_chain() {
-        ChainLock lock(*state_);
-        state_->chain.terminate_status = EXIT_EMERGENCY;
-        pthread_cond_broadcast(&state_->chain.input_ready);
+    int next_timeout(int64_t now) {
+        int64_t wake = now + IDLE_WAKE_MS;
+        if (now < active_until_ || program_running()) wake = last_draw_ + FRAME_MS;
+        if (blinking_)
+            wake = std::min(wake, (now / BLINK_HALF_PERIOD_MS + 1) * BLINK_HALF_PERIOD_MS);
+        if (decoder_.pending_escape()) wake = std::min(wake, last_byte_ms_ + ESCAPE_SILENCE_MS);
+        if (ending_) wake = std::min(wake, end_deadline_);
+        return static_cast<int>(std::clamp<int64_t>(wake - now, 0, IDLE_WAKE_MS));
     }
 
-    void deliver(const terminal::DecodedEvent& e) {
+    bool program_running() {
+        ChainLock lock(*state_);
+        return state_->chain.waiting == 0;
+    }
+
+    // --- input
+
+    void read_terminal(short revents, int64_t now) {
+        if (!(revents & POLLIN)) {
+            hang_up();
+            return;
+        }
+        uint8_t bytes[READ_CHUNK_BYTES];
+        const ssize_t n = read(tty_.fd(), bytes, sizeof bytes);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+        if (n <= 0) {
+            hang_up();
+            return;
+        }
+        last_byte_ms_ = now;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (bytes[i] == EMERGENCY_KEY) {
+                end_chain(EXIT_EMERGENCY, 0);
+                return;
+            }
+            if (bytes[i] == SUSPEND_KEY && suspend_allowed_) {
+                suspend();
+                continue;
+            }
+            decoder_.feed(bytes[i]);
+        }
+    }
+
+    bool deliver_decoded() {
+        bool any = false;
+        while (const auto event = decoder_.next())
+            any = deliver(*event) || any;
+        return any;
+    }
+
+    bool deliver(const terminal::DecodedEvent& e) {
         MachineState& s = *state_;
         ChainLock lock(s);
         switch (e.kind) {
@@ -155,71 +240,208 @@ class TerminalFrontend final : public Frontend {
                 keyboard_push(s, e.key_code);
                 break;
             case terminal::DecodedEvent::Break:
-                s.memory[0x400 + bda::BREAK_FLAG] |= BREAK_FLAG_SET;
+                s.memory[BDA + bda::BREAK_FLAG] |= BREAK_FLAG_SET;
                 ++s.chain.break_count;
-                keyboard_push(s, 0x0000);
+                keyboard_push(s, BREAK_KEY_CODE);
                 break;
-            case terminal::DecodedEvent::Mouse:
-                mouse_queue_report(s, e.mouse.buttons, static_cast<uint16_t>(e.mouse.column * 8),
-                                   static_cast<uint16_t>(e.mouse.row * 8));
+            case terminal::DecodedEvent::Mouse: {
+                // The pointer cannot leave the PC's screen; while the screen is not shown
+                // (a small terminal) a click means nothing.
+                if (!showing_screen_) return false;
+                const int column = std::min<int>(e.mouse.column, SCREEN_COLUMNS - 1);
+                const int row = std::min<int>(e.mouse.row, SCREEN_ROWS - 1);
+                mouse_queue_report(s, e.mouse.buttons,
+                                   static_cast<uint16_t>(column * PIXELS_PER_CELL),
+                                   static_cast<uint16_t>(row * PIXELS_PER_CELL));
                 break;
+            }
             default:
-                return;
+                return false;
         }
         pthread_cond_broadcast(&s.chain.input_ready);
+        return true;
     }
 
-    void draw() {
+    // The program takes the input and sleeps again, as a rule well within a frame: the
+    // frame then shows its answer in full.
+    void wait_until_program_settles() {
+        MachineState& s = *state_;
+        const timespec deadline = realtime_after_ms(FRAME_MS);
+        ChainLock lock(s);
+        while (!(s.chain.waiting > 0 && keyboard_empty(s) &&
+                 s.mouse.queue_head == s.mouse.queue_tail) &&
+               s.chain.terminate_status < 0 && !s.chain.terminal_borrow_request && !stopping_) {
+            if (pthread_cond_timedwait(&s.chain.program_waits, lock.native(), &deadline) ==
+                ETIMEDOUT)
+                break;
+        }
+    }
+
+    // --- drawing
+
+    void draw(int64_t now) {
+        last_draw_ = now;
+        if (!tty_.taken() || hung_up_) return;
         const TextScreen t = capture_text_screen(*state_);
+        if (!same_screen(t, last_capture_)) active_until_ = now + ACTIVE_LINGER_MS;
+        const bool bell = t.beeps != beeps_;
+        beeps_ = t.beeps;
+        const bool fits = terminal::fits_pc_screen(size_);
+        // Rendering a picture is costly: only while it may change.
+        const bool picture_settled = fits && !t.text && shown_valid_ && showing_screen_ &&
+                                     same_screen(t, last_capture_) && now >= active_until_ &&
+                                     !program_running();
+        last_capture_ = t;
         std::string out;
-        if (t.beeps != beeps_) {
-            out += "\a";
-            beeps_ = t.beeps;
+        if (!picture_settled) {
+            const bool blink_on = (now / BLINK_HALF_PERIOD_MS) % 2 == 0;
+            Frame next = fits && !t.text
+                             ? terminal::compose_picture_frame(render_screen(*state_), size_)
+                             : terminal::compose_text_frame(t, size_, blink_on);
+            showing_screen_ = fits;
+            blinking_ = fits && terminal::screen_blinks(t);
+            out = terminal::frame_update(shown_valid_ ? &shown_ : nullptr, next, depth_);
+            shown_ = std::move(next);
+            shown_valid_ = true;
         }
-        int last_attribute = -1;
-        for (int row = 0; row < SCREEN_ROWS; ++row) {
-            for (int column = 0; column < SCREEN_COLUMNS; ++column) {
-                const uint8_t ch = t.characters[row][column], at = t.attributes[row][column];
-                if (drawn_ && shown_.characters[row][column] == ch &&
-                    shown_.attributes[row][column] == at && shown_.monochrome == t.monochrome) {
-                    continue;
-                }
-                append_move(out, row, column);
-                if (at != last_attribute) append_sgr(out, at, t.monochrome);
-                last_attribute = at;
-                append_utf8(out, ch == 0 ? U' ' : cp437_to_unicode(ch));
+        if (bell) out += '\a';
+        if (!out.empty() && !tty_.write_all(out)) hang_up();
+    }
+
+    void redraw_in_full() {
+        size_ = tty_.size();
+        shown_valid_ = false;
+    }
+
+    // --- signals, suspension, the end of the chain
+
+    void handle_signals(uint64_t noted) {
+        using terminal::signal_bit;
+        if (noted & signal_bit(SIGWINCH)) redraw_in_full();
+        for (const int s : {SIGTERM, SIGHUP}) {
+            if (noted & signal_bit(s)) end_chain(EXIT_BY_SIGNAL_BASE + s, s);
+        }
+        if ((noted & signal_bit(SIGTSTP)) && suspend_allowed_ && tty_.taken()) suspend();
+        if ((noted & signal_bit(SIGCONT)) && !hung_up_) {
+            tty_.take_again(mouse_reporting_);
+            redraw_in_full();
+        }
+    }
+
+    // Ctrl-Z: the terminal goes back to the shell while the process is stopped; `fg`
+    // brings the screen back in full.
+    void suspend() {
+        tty_.give_back();
+        terminal::stop_process();
+        decoder_ = {};
+        tty_.take(mouse_reporting_);
+        redraw_in_full();
+    }
+
+    void hang_up() {
+        if (hung_up_) return;
+        hung_up_ = true;
+        reading_ = false;
+        end_chain(EXIT_BY_SIGNAL_BASE + SIGHUP, SIGHUP);
+    }
+
+    // Every program of the chain ends at its next wait for input; the main thread then
+    // gives the terminal back.
+    void end_chain(int status, int signal_number) {
+        if (ending_) return;
+        ending_ = true;
+        ending_status_ = status;
+        ending_signal_ = signal_number;
+        end_deadline_ = now_ms() + CHAIN_END_GRACE_MS;
+        MachineState& s = *state_;
+        ChainLock lock(s);
+        if (s.chain.terminate_status < 0) s.chain.terminate_status = status;
+        pthread_cond_broadcast(&s.chain.input_ready);
+        pthread_cond_broadcast(&s.chain.program_waits);
+        pthread_cond_broadcast(&s.chain.terminal_handover);
+    }
+
+    // A program that does not come to a wait for input does not hold the process.
+    [[noreturn]] void end_now() {
+        tty_.give_back();
+        if (ending_signal_ != 0) terminal::die_by_signal(ending_signal_);
+        _exit(ending_status_);
+    }
+
+    // --- the terminal lent to a host program
+
+    bool handover_requested() {
+        ChainLock lock(*state_);
+        return state_->chain.terminal_borrow_request != 0 && state_->chain.terminal_released == 0;
+    }
+
+    void lend_terminal() {
+        MachineState& s = *state_;
+        const bool was_foreground = tty_.foreground();
+        if (tty_.taken()) {
+            const TextScreen last = capture_text_screen(s);
+            tty_.give_back();
+            tty_.write_all(last_rows_text(last));
+        }
+        ChainLock lock(s);
+        s.chain.terminal_released = 1;
+        pthread_cond_broadcast(&s.chain.terminal_handover);
+        while (s.chain.terminal_borrow_request != 0 && !stopping_) {
+            const timespec until = realtime_after_ms(HANDOVER_CHECK_MS);
+            pthread_cond_timedwait(&s.chain.terminal_handover, lock.native(), &until);
+            lock.unlock();
+            terminal::drain_wake_pipe();
+            // The host program has the terminal: the end of the chain matters, and a Ctrl-Z
+            // that its terminal sent to this process's group too (a host program without job
+            // control shares it) stops this process with the rest of the job.
+            const uint64_t noted = terminal::take_noted_signals();
+            for (const int sig : {SIGTERM, SIGHUP}) {
+                if (noted & terminal::signal_bit(sig)) end_chain(EXIT_BY_SIGNAL_BASE + sig, sig);
             }
+            if (noted & terminal::signal_bit(SIGTSTP)) terminal::stop_process();
+            if (ending_ && now_ms() >= end_deadline_) end_now();
+            lock.lock();
         }
-        int cursor_row = t.cursor_row, cursor_column = t.cursor_column;
-        bool cursor_on = t.cursor_visible;
-        if (t.pointer_state == 0 && t.pointer_is_hardware_cursor) {
-            cursor_row = t.pointer_row;
-            cursor_column = t.pointer_column;
-            cursor_on = true;
+        if (stopping_) return;
+        lock.unlock();
+        decoder_ = {};
+        if (!hung_up_) {
+            if (was_foreground) tty_.become_foreground();
+            tty_.take(mouse_reporting_);
+            redraw_in_full();
+            draw(now_ms());
         }
-        if (!out.empty() || cursor_row != shown_.cursor_row ||
-            cursor_column != shown_.cursor_column || cursor_on != cursor_on_) {
-            out += "\x1b[0m";
-            append_move(out, cursor_row, cursor_column);
-            out += cursor_on ? "\x1b[?25h" : "\x1b[?25l";
-            cursor_on_ = cursor_on;
-        }
-        shown_ = t;
-        shown_.cursor_row = cursor_row;
-        shown_.cursor_column = cursor_column;
-        drawn_ = true;
-        if (!out.empty()) emit(out);
+        lock.lock();
+        s.chain.terminal_released = 0;
+        pthread_cond_broadcast(&s.chain.terminal_handover);
     }
 
     MachineState* state_ = nullptr;
-    int fd_ = -1;
-    termios saved_{};
+    terminal::TerminalDevice tty_;
+    terminal::ColourDepth depth_ = terminal::ColourDepth::Ansi16;
+    bool mouse_reporting_ = false;
+    bool suspend_allowed_ = false;
+    int wake_fd_ = -1;
+    std::optional<terminal::AlternateSignalStack> main_stack_;
     std::thread thread_;
+    bool started_ = false;
     std::atomic<bool> stopping_{false};
-    TextScreen shown_;
-    bool drawn_ = false;
-    bool cursor_on_ = false;
+
+    // The front end's thread alone uses these.
+    terminal::InputDecoder decoder_;
+    TerminalSize size_;
+    Frame shown_;
+    bool shown_valid_ = false;
+    bool showing_screen_ = false;  // the PC's screen, not the small-terminal message
+    bool blinking_ = false;
+    TextScreen last_capture_;
     uint32_t beeps_ = 0;
+    bool reading_ = true;
+    bool hung_up_ = false;
+    int64_t last_draw_ = 0, active_until_ = 0, last_byte_ms_ = 0;
+    bool ending_ = false;
+    int ending_status_ = 0, ending_signal_ = 0;
+    int64_t end_deadline_ = 0;
 };
 
 }  // namespace

@@ -1,0 +1,63 @@
+// The terminal that the front end shows the PC on: the process's controlling terminal
+// (/dev/tty), raw and on its alternate screen while the front end holds it, given back with
+// the modes and the main screen it had.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/frontend/terminal/terminal_renderer.h"
+
+namespace platform::terminal {
+
+class TerminalDevice {
+  public:
+    TerminalDevice() = default;
+    TerminalDevice(const TerminalDevice&) = delete;
+    TerminalDevice& operator=(const TerminalDevice&) = delete;
+    ~TerminalDevice() { close(); }
+
+    // Opens the controlling terminal and notes its modes; false with a one-line reason.
+    bool open(std::string* error);
+    void close();
+
+    // Raw mode, the alternate screen, autowrap and cursor off, mouse reporting (button events,
+    // SGR form) when asked for. A fatal signal from now on gives the terminal back.
+    void take(bool mouse_reporting);
+    // The modes and the main screen it had, mouse reporting off, colours and cursor reset;
+    // nothing when not taken.
+    void give_back();
+    bool taken() const;
+    // Raw mode and the alternate screen once more, after whoever had the terminal meanwhile
+    // (the shell while the process was stopped) may have changed them.
+    void take_again(bool mouse_reporting);
+
+    // Writes every byte; false when the terminal is gone (hung up).
+    bool write_all(std::string_view bytes);
+
+    // Its size in cells; 80 x 25 when it does not tell.
+    TerminalSize size() const;
+    int fd() const { return fd_; }
+
+    // This process can be stopped and continued as a job of a job-control shell: its parent,
+    // in the same session, is in another process group (so the group is not orphaned).
+    bool job_control() const;
+    // This process's group is the terminal's foreground group.
+    bool foreground() const;
+    // Makes this process's group the foreground group again, after a host program that
+    // took the terminal left another group in the foreground.
+    void become_foreground();
+
+  private:
+    int fd_ = -1;
+    termios cooked_{};
+    bool clear_on_leave_ = false;  // no alternate screen (the Linux console): clear instead
+};
+
+// Gives the terminal back if a TerminalDevice holds it raw; async-signal-safe, for the fatal
+// signal handlers and exit().
+void give_back_terminal_from_signal();
+
+}  // namespace platform::terminal

@@ -1,0 +1,137 @@
+#include "platform/video/video_memory.h"
+
+#include "platform/machine/machine_state.h"
+#include "platform/video/svga_banks.h"
+#include "platform/video/vga_registers.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint8_t WRITE_MODE_MASK = 0x03, READ_MODE_1 = 0x08;
+constexpr uint8_t ROTATE_MASK = 0x07, FUNCTION_SHIFT = 3, FUNCTION_MASK = 0x03;
+constexpr uint8_t FUNCTION_REPLACE = 0, FUNCTION_AND = 1, FUNCTION_OR = 2;
+constexpr uint8_t MAP_SHIFT = 2, MAP_MASK = 0x03;
+constexpr uint8_t READ_MAP_MASK = 0x03;
+constexpr uint32_t PLANE_OFFSET_MASK = PLANE_BYTES - 1;
+constexpr uint32_t VIDEO_ADDRESS_MASK = VIDEO_MEMORY_BYTES - 1;
+
+bool ega_class(AdapterKind a) {
+    return a == AdapterKind::Ega || a == AdapterKind::Vga;
+}
+
+uint8_t memory_map(const MachineState& s) {
+    return (s.video.graphics.regs[GC_MISC] >> MAP_SHIFT) & MAP_MASK;
+}
+
+bool chain_4(const MachineState& s) {
+    return s.video.sequencer.regs[SEQ_MEMORY_MODE] & SEQ_CHAIN_4;
+}
+
+uint8_t* plane(MachineState& s, int p) {
+    return &s.video.memory[uint32_t(p) * PLANE_BYTES];
+}
+
+uint8_t rotate_right(uint8_t v, int n) {
+    n &= ROTATE_MASK;
+    return n ? static_cast<uint8_t>((v >> n) | (v << (8 - n))) : v;
+}
+
+uint8_t apply_function(uint8_t data, uint8_t latch, uint8_t function) {
+    switch (function) {
+        case FUNCTION_AND:
+            return data & latch;
+        case FUNCTION_OR:
+            return data | latch;
+        case FUNCTION_REPLACE:
+            return data;
+        default:
+            return data ^ latch;
+    }
+}
+
+// What one plane receives from a CPU write, by the graphics controller's write mode.
+uint8_t plane_value(const VideoState& v, int p, uint8_t value) {
+    const uint8_t* gc = v.graphics.regs;
+    const uint8_t latch = v.latches[p];
+    const uint8_t function = (gc[GC_ROTATE] >> FUNCTION_SHIFT) & FUNCTION_MASK;
+    const uint8_t set_reset = (gc[GC_SET_RESET] >> p) & 1 ? 0xFF : 0x00;
+    uint8_t mask = gc[GC_BIT_MASK];
+    uint8_t data = 0;
+    switch (gc[GC_MODE] & WRITE_MODE_MASK) {
+        case 0: {
+            const uint8_t rotated = rotate_right(value, gc[GC_ROTATE]);
+            data = (gc[GC_ENABLE_SET_RESET] >> p) & 1 ? set_reset : rotated;
+            data = apply_function(data, latch, function);
+            break;
+        }
+        case 1:
+            return latch;
+        case 2:
+            data = apply_function((value >> p) & 1 ? 0xFF : 0x00, latch, function);
+            break;
+        default:
+            mask &= rotate_right(value, gc[GC_ROTATE]);
+            data = set_reset;
+            break;
+    }
+    return static_cast<uint8_t>((data & mask) | (latch & ~mask));
+}
+
+void planar_write(MachineState& s, uint32_t offset, uint8_t value) {
+    VideoState& v = s.video;
+    const uint8_t map_mask = v.sequencer.regs[SEQ_MAP_MASK];
+    for (int p = 0; p < PLANE_COUNT; ++p) {
+        if (map_mask & (1 << p)) plane(s, p)[offset] = plane_value(v, p, value);
+    }
+}
+
+uint8_t planar_read(MachineState& s, uint32_t offset) {
+    VideoState& v = s.video;
+    for (int p = 0; p < PLANE_COUNT; ++p)
+        v.latches[p] = plane(s, p)[offset];
+    const uint8_t* gc = v.graphics.regs;
+    if (!(gc[GC_MODE] & READ_MODE_1)) return v.latches[gc[GC_READ_MAP] & READ_MAP_MASK];
+    // Colour compare: a bit is 1 where every plane that counts matches the compare colour.
+    uint8_t result = 0xFF;
+    for (int p = 0; p < PLANE_COUNT; ++p) {
+        if (!((gc[GC_COLOUR_DONT_CARE] >> p) & 1)) continue;
+        const uint8_t want = (gc[GC_COLOUR_COMPARE] >> p) & 1 ? 0xFF : 0x00;
+        result &= static_cast<uint8_t>(~(v.latches[p] ^ want));
+    }
+    return result;
+}
+
+uint32_t linear_index(const MachineState& s, uint32_t offset, bool for_write) {
+    return (svga_window_base(s, for_write) + offset) & VIDEO_ADDRESS_MASK;
+}
+
+}  // namespace
+
+bool video_memory_claims(const MachineState& s, uint32_t linear) {
+    if (linear < VIDEO_WINDOW_START || linear >= COLOUR_MEMORY_START) return false;
+    const AdapterKind adapter = s.config.adapter;
+    // A CGA, and a card that answers as nothing more than one, has no memory at B0000h.
+    if (linear >= MONO_MEMORY_START)
+        return adapter == AdapterKind::Cga || adapter == AdapterKind::None;
+    return ega_class(adapter) && memory_map(s) <= MEMORY_MAP_A000_64K;
+}
+
+uint8_t video_memory_read(MachineState& s, uint32_t linear) {
+    if (linear >= VIDEO_WINDOW_END) return ABSENT_MEMORY;
+    const uint32_t offset = (linear - VIDEO_WINDOW_START) & PLANE_OFFSET_MASK;
+    if (chain_4(s)) return s.video.memory[linear_index(s, offset, false)];
+    return planar_read(s, offset);
+}
+
+void video_memory_write(MachineState& s, uint32_t linear, uint8_t value) {
+    if (linear >= VIDEO_WINDOW_END) return;
+    const uint32_t offset = (linear - VIDEO_WINDOW_START) & PLANE_OFFSET_MASK;
+    if (chain_4(s)) {
+        s.video.memory[linear_index(s, offset, true)] = value;
+        return;
+    }
+    planar_write(s, offset, value);
+}
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+#include "platform/frontend/terminal/terminal_handover.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/machine/chain_lock.h"
+#include "platform/machine/machine.h"
+
+namespace platform {
+namespace {
+
+MachineState* machine_for(DisplayKind display) {
+    MachineConfig config;
+    config.display = display;
+    std::string reason;
+    MachineState* state = create_machine(config, &reason);
+    EXPECT_NE(state, nullptr) << reason;
+    return state;
+}
+
+// Stands in for the front end's thread: answers one borrow and one return, as the terminal
+// front end does, and notes what it saw.
+struct StandInFrontEnd {
+    explicit StandInFrontEnd(MachineState& s) : state(s) {
+        thread = std::thread([this] {
+            ChainLock lock(state);
+            while (state.chain.terminal_borrow_request == 0)
+                pthread_cond_wait(&state.chain.terminal_handover, lock.native());
+            state.chain.terminal_released = 1;
+            pthread_cond_broadcast(&state.chain.terminal_handover);
+            while (state.chain.terminal_borrow_request != 0)
+                pthread_cond_wait(&state.chain.terminal_handover, lock.native());
+            took_back = true;
+            state.chain.terminal_released = 0;
+            pthread_cond_broadcast(&state.chain.terminal_handover);
+        });
+    }
+    ~StandInFrontEnd() { thread.join(); }
+
+    MachineState& state;
+    std::atomic<bool> took_back{false};
+    std::thread thread;
+};
+
+TEST(TerminalHandover, BorrowWaitsUntilTheFrontEndHasLetGoAndReturnUntilItHasTakenItBack) {
+    MachineState* s = machine_for(DisplayKind::Terminal);
+    ASSERT_NE(s, nullptr);
+    StandInFrontEnd front_end(*s);
+    borrow_host_terminal(*s);
+    {
+        ChainLock lock(*s);
+        EXPECT_EQ(s->chain.terminal_borrow_request, 1u);
+        EXPECT_EQ(s->chain.terminal_released, 1u);
+    }
+    return_host_terminal(*s);
+    EXPECT_TRUE(front_end.took_back);
+    ChainLock lock(*s);
+    EXPECT_EQ(s->chain.terminal_borrow_request, 0u);
+    EXPECT_EQ(s->chain.terminal_released, 0u);
+}
+
+TEST(TerminalHandover, WithoutTheTerminalOrAtTheChainsEndNothingWaits) {
+    MachineState* headless = machine_for(DisplayKind::Headless);
+    ASSERT_NE(headless, nullptr);
+    borrow_host_terminal(*headless);  // no front end answers: it must not wait
+    EXPECT_EQ(headless->chain.terminal_borrow_request, 0u);
+    return_host_terminal(*headless);
+
+    MachineState* ending = machine_for(DisplayKind::Terminal);
+    ASSERT_NE(ending, nullptr);
+    ending->chain.terminate_status = 130;
+    borrow_host_terminal(*ending);
+    return_host_terminal(*ending);
+    EXPECT_EQ(ending->chain.terminal_borrow_request, 0u);
+}
+
+}  // namespace
+}  // namespace platform

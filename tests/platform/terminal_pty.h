@@ -1,0 +1,130 @@
+// Runs a program of the package on a pseudo-terminal for the terminal front end's tests: the
+// test types into it and reads every byte the front end writes.
+#pragma once
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace terminal_test {
+
+class PtySession {
+  public:
+    PtySession() = default;
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+    ~PtySession() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) close(master_);
+    }
+
+    // Starts `program` with `arguments` in `directory`, its environment changed by
+    // `environment` ("NAME=VALUE" sets, "NAME" unsets), on a terminal of the given size.
+    bool start(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+               const std::filesystem::path& directory, const std::vector<std::string>& environment,
+               int columns = 80, int rows = 25) {
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(columns);
+        size.ws_row = static_cast<unsigned short>(rows);
+        pid_ = forkpty(&master_, nullptr, nullptr, &size);
+        if (pid_ < 0) return false;
+        if (pid_ == 0) {
+            if (chdir(directory.c_str()) != 0) _exit(126);
+            for (const std::string& e : environment) {
+                const size_t equals = e.find('=');
+                if (equals == std::string::npos)
+                    unsetenv(e.c_str());
+                else
+                    setenv(e.substr(0, equals).c_str(), e.substr(equals + 1).c_str(), 1);
+            }
+            std::vector<std::string> words{program.string()};
+            words.insert(words.end(), arguments.begin(), arguments.end());
+            std::vector<char*> argv;
+            for (std::string& w : words)
+                argv.push_back(w.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        return true;
+    }
+
+    // Everything written until the program has been silent for `quiet_ms` (or `limit_ms`).
+    std::string read_until_quiet(int quiet_ms = 250, int limit_ms = 5000) {
+        std::string out;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd p{master_, POLLIN, 0};
+            if (poll(&p, 1, quiet_ms) <= 0) break;
+            char buffer[4096];
+            const ssize_t n = read(master_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            out.append(buffer, static_cast<size_t>(n));
+        }
+        return out;
+    }
+
+    void send(const std::string& bytes) {
+        if (write(master_, bytes.data(), bytes.size()) < 0) {
+        }
+    }
+
+    void resize(int columns, int rows) {
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(columns);
+        size.ws_row = static_cast<unsigned short>(rows);
+        ioctl(master_, TIOCSWINSZ, &size);
+    }
+
+    // The terminal goes away, as when its window is closed.
+    void hang_up() {
+        close(master_);
+        master_ = -1;
+    }
+
+    // The terminal's modes as the program left them.
+    termios modes() const {
+        termios t{};
+        tcgetattr(master_, &t);
+        return t;
+    }
+
+    // The exit status (128 + signal when killed), or -1 when it has not ended in time; what
+    // it writes meanwhile is added to *output.
+    int wait_exit(std::string* output, int limit_ms = 5000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (master_ >= 0)
+                *output += read_until_quiet(10, 50);
+            else
+                usleep(10000);
+        }
+        return -1;
+    }
+
+    pid_t pid() const { return pid_; }
+
+  private:
+    pid_t pid_ = -1;
+    int master_ = -1;
+};
+
+}  // namespace terminal_test

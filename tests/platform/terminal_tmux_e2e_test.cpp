@@ -1,0 +1,362 @@
+// The terminal front end in a real terminal emulator: tmux, on a server of the test's own.
+// Keys go in with `tmux send-keys`; the screen comes back with `tmux capture-pane -p -e` and
+// the pane's modes with `tmux display -p`.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "platform/codepage/cp437.h"
+#include "tests/platform/terminal_screen_model.h"
+#include "tests/support/harness.h"
+
+extern char** environ;
+
+namespace {
+
+using terminal_test::ModelCell;
+
+const std::filesystem::path DEMO_DIR = ATELIER_DEMO_DIR;
+constexpr int WAIT_MS = 5000;
+
+// Runs a command (no shell) and returns its standard output.
+std::string run(const std::vector<std::string>& words) {
+    // The tmux server lives on after the client: it must not inherit the pipe's write end.
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> copy = words;
+    std::vector<char*> argv;
+    for (std::string& w : copy)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while (spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    if (spawned == 0) waitpid(pid, nullptr, 0);
+    return text;
+}
+
+bool tmux_available() {
+    return run({"tmux", "-V"}).rfind("tmux", 0) == 0;
+}
+
+bool eventually(const std::function<bool()>& condition, int limit_ms = WAIT_MS) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+// One tmux server and its session of one 80 x 25 pane, gone with the object.
+class Tmux {
+  public:
+    Tmux(const std::filesystem::path& directory, const std::string& command)
+        : socket_((test_support::make_temp_dir("tmux") / "socket").string()) {
+        run({"tmux", "-S", socket_, "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25",
+             "-c", directory.string(), command});
+    }
+    ~Tmux() {
+        tmux({"kill-server"});
+        std::filesystem::remove_all(std::filesystem::path(socket_).parent_path());
+    }
+
+    std::string tmux(std::vector<std::string> words) {
+        words.insert(words.begin(), {"tmux", "-S", socket_});
+        return run(words);
+    }
+    void keys(const std::vector<std::string>& names) {
+        std::vector<std::string> words{"send-keys", "-t", "0"};
+        words.insert(words.end(), names.begin(), names.end());
+        tmux(words);
+    }
+    void type(const std::string& bytes) { tmux({"send-keys", "-t", "0", "-l", bytes}); }
+    std::string display(const std::string& format) {
+        std::string s = tmux({"display-message", "-p", "-t", "0", format});
+        while (!s.empty() && s.back() == '\n')
+            s.pop_back();
+        return s;
+    }
+    std::string text() { return tmux({"capture-pane", "-p", "-t", "0"}); }
+    std::vector<std::vector<ModelCell>> cells() {
+        return terminal_test::parse_capture(tmux({"capture-pane", "-p", "-e", "-N", "-t", "0"}));
+    }
+    bool alternate_screen() { return display("#{alternate_on}") == "1"; }
+    bool shows(const std::string& s) {
+        return eventually([&] { return text().find(s) != std::string::npos; });
+    }
+    // The program that the pane's shell runs in the foreground.
+    pid_t program() {
+        const std::string shell = display("#{pane_pid}");
+        pid_t pid = 0;
+        eventually([&] {
+            std::ifstream in("/proc/" + shell + "/task/" + shell + "/children");
+            return static_cast<bool>(in >> pid);
+        });
+        return pid;
+    }
+
+  private:
+    std::string socket_;
+};
+
+// A shell with job control, as a student's terminal has.
+const char* const SHELL = "env PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i";
+
+std::string quoted(const std::filesystem::path& p) {
+    std::string q = "'";
+    q += p.string();
+    q += '\'';
+    return q;
+}
+
+int mismatches(const std::vector<std::vector<ModelCell>>& got,
+               const std::vector<std::vector<ModelCell>>& want, const std::string& what,
+               bool report) {
+    int wrong = 0;
+    for (size_t r = 0; r < want.size(); ++r) {
+        for (size_t c = 0; c < want[r].size(); ++c) {
+            ModelCell shown;  // tmux leaves out what the line does not reach
+            if (r < got.size() && c < got[r].size()) shown = got[r][c];
+            if (shown == want[r][c]) continue;
+            if (++wrong <= 3 && report)
+                ADD_FAILURE() << what << ": cell " << r << "," << c << " shows '" << shown.glyph
+                              << "' (" << int{shown.foreground.kind} << ":"
+                              << shown.foreground.value << " on " << int{shown.background.kind}
+                              << ":" << shown.background.value << "), expected '"
+                              << want[r][c].glyph << "' (" << want[r][c].foreground.value << " on "
+                              << want[r][c].background.value << ")";
+        }
+    }
+    return wrong;
+}
+
+class TerminalTmux : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+        probe_dir_ = test_support::make_temp_dir("probe");
+        std::filesystem::create_symlink(test_support::bin_dir() / "terminal_probe",
+                                        probe_dir_ / "PROBE.EXE");
+    }
+    void TearDown() override {
+        if (!probe_dir_.empty()) std::filesystem::remove_all(probe_dir_);
+    }
+
+    // The pane's shell is back in cooked mode on the main screen, mouse reporting off.
+    void expect_restored(Tmux& t, const std::string& status) {
+        EXPECT_TRUE(eventually([&] { return !t.alternate_screen(); }));
+        EXPECT_EQ(t.display("#{cursor_flag} #{mouse_button_flag} #{mouse_sgr_flag}"), "1 0 0");
+        t.keys(
+            {"s=$?; clear; echo status=$s; stty -a | tr ' ;' '\\n\\n' | grep -x -- "
+             "'-*icanon\\|-*echo'",
+             "Enter"});
+        EXPECT_TRUE(t.shows("status=" + status + "\nicanon\necho\n")) << t.text();
+    }
+
+    std::filesystem::path probe_dir_;
+};
+
+TEST_F(TerminalTmux, ReaderPagesShowTheirGlyphsAndColours) {
+    const test_support::RunResult expected = test_support::run_headless(
+        "hyperreader", {"COURS.EXE"}, "dump\nkey Down\ndump\nkey Enter\ndump\n", DEMO_DIR);
+    ASSERT_EQ(expected.dumps.size(), 4u) << expected.errors;
+    for (const bool true_colour : {false, true}) {
+        const std::string colorterm = true_colour ? "COLORTERM=truecolor" : "COLORTERM=";
+        Tmux t(DEMO_DIR, "exec env " + colorterm + " " +
+                             quoted(test_support::bin_dir() / "hyperreader") + " COURS.EXE");
+        const char* keys[] = {nullptr, "Down", "Enter"};
+        for (int step = 0; step < 3; ++step) {
+            if (keys[step]) t.keys({keys[step]});
+            const auto want = terminal_test::expected_cells(
+                expected.dumps[static_cast<size_t>(step)], true_colour);
+            const std::string what = std::string(true_colour ? "24-bit" : "16 colours") + " step " +
+                                     std::to_string(step);
+            eventually([&] { return mismatches(t.cells(), want, what, false) == 0; });
+            EXPECT_EQ(mismatches(t.cells(), want, what, true), 0) << t.text();
+        }
+        EXPECT_TRUE(t.alternate_screen());
+    }
+}
+
+TEST_F(TerminalTmux, All256CharactersShowAsTheirGlyphsWithTheCursor) {
+    Tmux t(probe_dir_, "exec ./PROBE.EXE chars");
+    ASSERT_TRUE(t.shows("terminal probe: chars"));
+    const auto cells = t.cells();
+    ASSERT_GE(cells.size(), 22u);
+    for (int code = 0; code < 256; ++code) {
+        const size_t row = 6 + static_cast<size_t>(code / 16),
+                     column = static_cast<size_t>(code % 16);
+        ASSERT_LT(column, cells[row].size());
+        std::string glyph;
+        platform::append_utf8(
+            glyph, code == 0 ? U' ' : platform::cp437_to_unicode(static_cast<uint8_t>(code)));
+        EXPECT_EQ(cells[row][column].glyph, glyph) << "character " << code;
+        const int attribute = code < 16 ? 0x70 : code / 16;
+        EXPECT_EQ(cells[row][column].foreground, terminal_test::ansi_of_pc(attribute & 0x0F))
+            << code;
+        EXPECT_EQ(cells[row][column].background, terminal_test::ansi_of_pc(attribute >> 4)) << code;
+    }
+    // The BIOS cursor: row 0, column 0, shape 0607h.
+    EXPECT_EQ(t.display("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 0,0");
+}
+
+TEST_F(TerminalTmux, MouseReportsReachTheDriversQueue) {
+    Tmux t(probe_dir_, "exec ./PROBE.EXE keys");
+    ASSERT_TRUE(t.shows("mouse events=0"));
+    EXPECT_EQ(t.display("#{mouse_button_flag} #{mouse_sgr_flag}"), "1 1");
+    t.type("\x1b[<0;11;6M");  // left button pressed at column 10, row 5 (SGR counts from 1)
+    EXPECT_TRUE(t.shows("mouse events=1 buttons=1 x=80 y=40")) << t.text();
+    t.type("\x1b[<0;11;6m");
+    EXPECT_TRUE(t.shows("mouse events=2 buttons=0 x=80 y=40")) << t.text();
+    t.type("\x1b[<2;80;25M");  // right button at the bottom-right cell
+    EXPECT_TRUE(t.shows("mouse events=3 buttons=2 x=632 y=192")) << t.text();
+}
+
+TEST_F(TerminalTmux, CtrlCIsCtrlBreakAndSigintLeavesTheChainRunning) {
+    Tmux t(probe_dir_, "exec ./PROBE.EXE keys");
+    ASSERT_TRUE(t.shows("terminal probe: keys"));
+    t.keys({"C-c"});
+    EXPECT_TRUE(t.shows("key 0000")) << t.text();
+    kill(static_cast<pid_t>(std::stoi(t.display("#{pane_pid}"))), SIGINT);
+    t.keys({"a"});
+    EXPECT_TRUE(t.shows("key 1E61")) << t.text();
+}
+
+TEST_F(TerminalTmux, TerminalIsRestoredOnEveryWayOut) {
+    const std::string reader = quoted(test_support::bin_dir() / "hyperreader");
+    struct Case {
+        const char* what;
+        std::string command;
+        const char* ready;
+        std::function<void(Tmux&, pid_t)> end;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"SIGTERM", "(cd " + quoted(DEMO_DIR) + " && exec " + reader + " COURS.EXE)", "Sommaire",
+         [](Tmux&, pid_t pid) { kill(pid, SIGTERM); }, "143"},
+        {"SIGSEGV sent", "(cd " + quoted(DEMO_DIR) + " && exec " + reader + " COURS.EXE)",
+         "Sommaire", [](Tmux&, pid_t pid) { kill(pid, SIGSEGV); }, "139"},
+        {"SIGABRT sent", "./PROBE.EXE keys", "terminal probe: keys",
+         [](Tmux&, pid_t pid) { kill(pid, SIGABRT); }, "134"},
+        {"crash after the first wait", "./PROBE.EXE crash", "terminal probe: crash",
+         [](Tmux& t, pid_t) { t.keys({"x"}); }, "139"},
+        {"emergency key", "./PROBE.EXE keys", "terminal probe: keys",
+         [](Tmux& t, pid_t) { t.keys({"C-\\"}); }, "130"},
+        {"normal exit", "./PROBE.EXE keys", "terminal probe: keys",
+         [](Tmux& t, pid_t) { t.keys({"Escape"}); }, "0"},
+    };
+    Tmux t(probe_dir_, SHELL);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.keys({"clear; " + c.command, "Enter"});
+        ASSERT_TRUE(t.shows(c.ready)) << t.text();
+        EXPECT_TRUE(eventually([&] { return t.alternate_screen(); }));
+        c.end(t, t.program());
+        expect_restored(t, c.status);
+    }
+}
+
+TEST_F(TerminalTmux, CrashingChildLeavesTheFirstProgramInCharge) {
+    Tmux t(probe_dir_, SHELL);
+    // In a sanitizer build the child is to die of the signal too, not of the sanitizer.
+    t.keys({"clear; ASAN_OPTIONS=handle_segv=0 ./PROBE.EXE child", "Enter"});
+    ASSERT_TRUE(t.shows("terminal probe: crash"));  // the child's screen
+    t.keys({"x"});
+    EXPECT_TRUE(t.shows("child ended code=255")) << t.text();
+    EXPECT_TRUE(t.alternate_screen());
+    EXPECT_EQ(t.display("#{mouse_button_flag}"), "1");
+    t.keys({"b"});
+    EXPECT_TRUE(t.shows("key 3062")) << t.text();
+    t.keys({"Escape"});
+    expect_restored(t, "0");
+}
+
+TEST_F(TerminalTmux, HostShellBorrowsTheTerminalAndGivesItBack) {
+    Tmux t(probe_dir_, SHELL);
+    t.keys(
+        {"clear; ./PROBE.EXE shell 'echo borrowed; stty -a | tr \" ;\" \"\\n\\n\" | grep -x -- "
+         "-*icanon; read answer'",
+         "Enter"});
+    EXPECT_TRUE(t.shows("borrowed\nicanon\n")) << t.text();
+    EXPECT_FALSE(t.alternate_screen());
+    EXPECT_EQ(t.display("#{mouse_button_flag}"), "0");
+    t.keys({"Enter"});  // the shell's read ends, and the shell with it
+    EXPECT_TRUE(t.shows("shell ended code=0")) << t.text();
+    EXPECT_TRUE(t.alternate_screen());
+    EXPECT_EQ(t.display("#{mouse_button_flag}"), "1");
+    t.keys({"z"});
+    EXPECT_TRUE(t.shows("key 2C7A")) << t.text();
+    t.keys({"Escape"});
+    expect_restored(t, "0");
+}
+
+TEST_F(TerminalTmux, CtrlZSuspendsAndFgRepaints) {
+    Tmux t(probe_dir_, SHELL);
+    t.keys({"clear; ./PROBE.EXE keys", "Enter"});
+    ASSERT_TRUE(t.shows("terminal probe: keys"));
+    t.keys({"C-z"});
+    EXPECT_TRUE(t.shows("Stopped")) << t.text();
+    EXPECT_FALSE(t.alternate_screen());
+    t.keys({"clear; fg", "Enter"});
+    EXPECT_TRUE(t.shows("mouse events=0")) << t.text();
+    EXPECT_TRUE(t.alternate_screen());
+    t.keys({"q"});
+    EXPECT_TRUE(t.shows("key 1071")) << t.text();
+    t.keys({"Escape"});
+    expect_restored(t, "0");
+}
+
+// CPU time of every thread of the process, in nanoseconds.
+int64_t cpu_ns(pid_t pid) {
+    int64_t total = 0;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        int64_t ns = 0;
+        if (in >> ns) total += ns;
+    }
+    return total;
+}
+
+TEST_F(TerminalTmux, WaitingReaderCostsAlmostNoCpu) {
+    Tmux t(DEMO_DIR, "exec " + quoted(test_support::bin_dir() / "hyperreader") + " COURS.EXE");
+    ASSERT_TRUE(t.shows("Sommaire"));
+    const pid_t pid = static_cast<pid_t>(std::stoi(t.display("#{pane_pid}")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int64_t before = cpu_ns(pid);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const int64_t used = cpu_ns(pid) - before;
+    const int64_t elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count();
+    std::cout << "CPU while waiting: " << used / 1000 << " us in " << elapsed / 1000000 << " ms\n";
+    RecordProperty("idle_cpu_us_per_2s", static_cast<int>(used / 1000));
+    EXPECT_LT(used, elapsed / 100);  // under 1% of one core
+}
+
+}  // namespace

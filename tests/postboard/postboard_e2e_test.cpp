@@ -1,0 +1,236 @@
+// postboard driven headless: the dialogue in its frame, the NewsRecord appended to an existing
+// news file with the start's date and time, and the ways a run leaves the file alone.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "tests/support/harness.h"
+
+namespace postboard_test {
+namespace {
+
+using test_support::RunResult;
+using test_support::ScreenDump;
+
+constexpr char CLOCK_9_05[] = "--clock=2024-06-05T09:05:00";
+const std::string EXISTING = "Nouveaut\x82s de l'atelier\r\n";
+
+// A directory for one run, removed afterwards.
+struct NewsDirectory {
+    NewsDirectory() : path(test_support::make_temp_dir("postboard")) {}
+    ~NewsDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path / name, std::ios::binary) << bytes;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(path / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::filesystem::path path;
+};
+
+std::string typed(const std::string& text) {
+    return (text.empty() ? "" : "type " + text + "\n") + "key Enter\n";
+}
+
+// Name, class, comment and the confirmation answer.
+std::string dialogue(const std::string& name, const std::string& class_name,
+                     const std::string& comment, const std::string& answer) {
+    return typed(name) + typed(class_name) + typed(comment) + typed(answer);
+}
+
+RunResult run(const NewsDirectory& dir, const std::string& script,
+              std::vector<std::string> arguments = {"NEWS.TXT"}) {
+    arguments.insert(arguments.begin(), CLOCK_9_05);
+    return test_support::run_headless("postboard", arguments, script, dir.path);
+}
+
+std::string record(const std::string& date_time, const std::string& name,
+                   const std::string& class_name, const std::string& comment) {
+    return " \r\n" + date_time + "\r\nNOM           : " + name +
+           "\r\nCLASSE        : " + class_name + "\r\nCOMMENTAIRES  : " + comment + "\r\n";
+}
+
+const std::string AT_9_05 = "Le  5/ 6/2024 \x85  9: 5";
+
+void expect_blank_white_on_black(const ScreenDump& d) {
+    EXPECT_EQ(d.field("cursor"), "0,0");
+    for (int row = 0; row < 25; ++row) {
+        EXPECT_EQ(d.row_text(row), std::string(80, ' '));
+        for (int column = 0; column < 80; ++column)
+            ASSERT_EQ(d.attr_at(row, column), 0x0F);
+    }
+}
+
+TEST(PostboardDialogue, FrameAndPromptsThenTheRecordIsAppended) {
+    NewsDirectory dir;
+    dir.write("NEWS.TXT", EXISTING);
+    const RunResult r = run(dir, "dump\n" + typed("Dupont Marie") + typed("1re STI") +
+                                     typed("Très clair, merci") + "dump\n" + typed("O"));
+    ASSERT_EQ(r.dumps.size(), 3u) << r.output << r.errors;
+    const ScreenDump& first = r.dumps[0];
+    EXPECT_EQ(first.row_text(3, 28, 26), "Mise à jour des nouveautés");
+    EXPECT_EQ(first.attr_at(3, 28), 0x4F);
+    EXPECT_EQ(first.attr_at(3, 20), 0x4F);
+    EXPECT_EQ(first.attr_at(1, 6), 0x27);  // green, the text colour found at start
+    EXPECT_EQ(first.attr_at(0, 0), 0x07);
+    EXPECT_EQ(first.row_text(8, 12, 12), "Votre nom : ");
+    EXPECT_EQ(first.field("cursor"), "8,24");
+
+    const ScreenDump& d = r.dumps[1];
+    EXPECT_EQ(d.row_text(8, 12, 24), "Votre nom : Dupont Marie");
+    EXPECT_EQ(d.row_text(10, 12, 22), "Votre classe : 1re STI");
+    EXPECT_EQ(d.row_text(12, 12, 37), "Votre commentaire : Très clair, merci");
+    EXPECT_EQ(d.attr_at(12, 40), 0x1E);  // answers stay on blue
+    EXPECT_EQ(d.row_text(19, 10, 59),
+              "Etes-vous d'accord pour enregistrer ce commentaire ? (O/N) ");
+    for (int column = 10; column < 69; ++column)
+        ASSERT_EQ(d.attr_at(19, column), 0x6E);
+    EXPECT_EQ(d.attr_at(19, 9), 0x1E);
+    EXPECT_EQ(d.field("cursor"), "19,69");  // window column 62
+
+    EXPECT_EQ(r.exit_status, 0);
+    expect_blank_white_on_black(r.last());
+    EXPECT_EQ(dir.read("NEWS.TXT"),
+              EXISTING + record(AT_9_05, "Dupont Marie", "1re STI", "Tr\x8As clair, merci"));
+}
+
+// Blanks fill day, month, hour and minute to two characters; two digits fill them alone.
+TEST(PostboardRecord, DateAndTimeOfTheStart) {
+    const struct {
+        const char* clock;
+        const char* line;
+    } cases[] = {
+        {"--clock=2024-06-05T09:05:59", "Le  5/ 6/2024 \x85  9: 5"},
+        {"--clock=2023-12-25T14:37:00", "Le 25/12/2023 \x85 14:37"},
+        {"--clock=2030-01-31T00:00:00", "Le 31/ 1/2030 \x85  0: 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clock);
+        NewsDirectory dir;
+        dir.write("NEWS.TXT", "");
+        const RunResult r = test_support::run_headless("postboard", {c.clock, "NEWS.TXT"},
+                                                       dialogue("A", "B", "C", "o"), dir.path);
+        EXPECT_EQ(r.exit_status, 0) << r.output << r.errors;
+        EXPECT_EQ(dir.read("NEWS.TXT"), record(c.line, "A", "B", "C"));
+        EXPECT_EQ(std::string(c.line).size(), 21u);
+    }
+}
+
+TEST(PostboardRecord, EmptyTextsGiveAnEightyByteRecord) {
+    NewsDirectory dir;
+    dir.write("NEWS.TXT", "");
+    const RunResult r = run(dir, dialogue("", "", "", "Oui"));
+    EXPECT_EQ(r.exit_status, 0) << r.output << r.errors;
+    EXPECT_EQ(dir.read("NEWS.TXT"), record(AT_9_05, "", "", ""));
+    EXPECT_EQ(dir.read("NEWS.TXT").size(), 80u);
+}
+
+TEST(PostboardRecord, OnlyAnswersBeginningWithOLeaveARecord) {
+    for (const char* answer : {"N", "n", " o", "", "x", "0", "non"}) {
+        SCOPED_TRACE(answer);
+        NewsDirectory dir;
+        dir.write("NEWS.TXT", EXISTING);
+        const RunResult r = run(dir, dialogue("Nom", "Classe", "Texte", answer));
+        EXPECT_EQ(r.exit_status, 0) << r.output << r.errors;
+        EXPECT_EQ(r.end_line, "--- end: exit 0");
+        expect_blank_white_on_black(r.last());
+        EXPECT_EQ(dir.read("NEWS.TXT"), EXISTING);
+    }
+}
+
+TEST(PostboardRecord, ALineTakesAtMost126Characters) {
+    NewsDirectory dir;
+    dir.write("NEWS.TXT", "");
+    const std::string long_comment = std::string(125, 'c') + "Z";
+    const RunResult r = run(dir, dialogue("N", "C", long_comment + "refus", "o"));
+    EXPECT_EQ(r.exit_status, 0) << r.output << r.errors;
+    EXPECT_EQ(dir.read("NEWS.TXT"), record(AT_9_05, "N", "C", long_comment));
+}
+
+// The file name: the first word of the command tail, "NEWS.txt" without one; DOS finds a file
+// in any case of its name.
+TEST(PostboardFile, NameFromTheCommandLine) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* file_on_disk;
+    } cases[] = {
+        {{}, "NEWS.TXT"},           {{}, "news.txt"},
+        {{"   "}, "NEWS.TXT"},      {{"NEWS.TXT", "AUTRE.TXT"}, "NEWS.TXT"},
+        {{"avis.txt"}, "AVIS.TXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file_on_disk);
+        NewsDirectory dir;
+        dir.write(c.file_on_disk, "");
+        dir.write("AUTRE.TXT", "");
+        const RunResult r = run(dir, dialogue("N", "C", "T", "o"), c.arguments);
+        EXPECT_EQ(r.exit_status, 0) << r.output << r.errors;
+        EXPECT_EQ(dir.read(c.file_on_disk), record(AT_9_05, "N", "C", "T"));
+        EXPECT_EQ(dir.read("AUTRE.TXT"), "");
+    }
+}
+
+TEST(PostboardFile, CtrlZAmongTheLastBytesIsCutAway) {
+    NewsDirectory dir;
+    dir.write("NEWS.TXT", EXISTING + "\x1A\x1A");
+    const RunResult r = run(dir, dialogue("N", "C", "T", "o"));
+    EXPECT_EQ(r.exit_status, 0) << r.output << r.errors;
+    EXPECT_EQ(dir.read("NEWS.TXT"), EXISTING + record(AT_9_05, "N", "C", "T"));
+}
+
+TEST(PostboardFile, AMissingFileStopsWithError2AndIsNotCreated) {
+    NewsDirectory dir;
+    const RunResult r = run(dir, dialogue("N", "C", "T", "o"));
+    EXPECT_EQ(r.exit_status, 2) << r.output << r.errors;
+    EXPECT_EQ(r.end_line, "--- end: exit 2");
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "NEWS.TXT"));
+    const ScreenDump& d = r.last();
+    EXPECT_EQ(d.row_text(3, 28, 26), "Mise à jour des nouveautés");  // the frame stays
+    EXPECT_EQ(d.row_text(20, 8, 31), "Runtime error 002 at 0000:0C1E.");
+    EXPECT_EQ(d.attr_at(20, 8), 0x1E);
+    EXPECT_NE(r.errors.find("Runtime error 002"), std::string::npos);
+}
+
+TEST(PostboardFile, AReadOnlyFileStopsWithError5AndStaysAsItWas) {
+    NewsDirectory dir;
+    dir.write("NEWS.TXT", EXISTING);
+    std::filesystem::permissions(dir.path / "NEWS.TXT", std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::group_read |
+                                                            std::filesystem::perms::others_read);
+    const RunResult r = run(dir, dialogue("N", "C", "T", "o"));
+    EXPECT_EQ(r.exit_status, 5) << r.output << r.errors;
+    EXPECT_EQ(r.last().row_text(20, 8, 31), "Runtime error 005 at 0000:0C1E.");
+    EXPECT_EQ(dir.read("NEWS.TXT"), EXISTING);
+}
+
+// A disk that takes nothing more: DOS writes fewer bytes than asked, the library stops with 101.
+TEST(PostboardFile, AFullDiskStopsWithError101) {
+    NewsDirectory dir;
+    std::filesystem::create_symlink("/dev/full", dir.path / "NEWS.TXT");
+    const RunResult r = run(dir, dialogue("N", "C", "T", "o"));
+    EXPECT_EQ(r.exit_status, 101) << r.output << r.errors;
+    EXPECT_EQ(r.last().row_text(20, 8, 31), "Runtime error 101 at 0000:0C1E.");
+}
+
+TEST(PostboardStops, CtrlBreakWhileTypingLeavesTheFileAlone) {
+    NewsDirectory dir;
+    dir.write("NEWS.TXT", EXISTING);
+    const RunResult r = run(dir, typed("Nom") + "type Cla\nbreak\n");
+    EXPECT_EQ(r.exit_status, 255) << r.output << r.errors;
+    EXPECT_EQ(r.last().row_text(10, 12, 20), "Votre classe : Cla^C");
+    EXPECT_EQ(dir.read("NEWS.TXT"), EXISTING);
+}
+
+}  // namespace
+}  // namespace postboard_test
