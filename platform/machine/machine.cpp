@@ -21,6 +21,7 @@ void init_chain_sync(ChainState& chain) {
     pthread_mutexattr_t mutex_attr;
     pthread_mutexattr_init(&mutex_attr);
     pthread_mutexattr_setpshared(&mutex_attr, PTHREAD_PROCESS_SHARED);
+    pthread_mutexattr_setrobust(&mutex_attr, PTHREAD_MUTEX_ROBUST);
     pthread_mutex_init(&chain.mutex, &mutex_attr);
     pthread_mutexattr_destroy(&mutex_attr);
     pthread_condattr_t cond_attr;

@@ -1,8 +1,11 @@
 #include "platform/runner/host_process.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -152,31 +155,91 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return out;
 }
 
+// A host program on the terminal runs in a process group of its own in the foreground, as a
+// shell would run it, so that its Ctrl-C reaches it and not the programs of the chain.
+class ForegroundTerminal {
+  public:
+    explicit ForegroundTerminal(bool wanted) {
+        if (wanted) fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    }
+    ~ForegroundTerminal() {
+        if (fd_ < 0) return;
+        // Taking the terminal back from the background: SIGTTOU would stop us.
+        sigset_t block, old;
+        sigemptyset(&block);
+        sigaddset(&block, SIGTTOU);
+        pthread_sigmask(SIG_BLOCK, &block, &old);
+        tcsetpgrp(fd_, getpgrp());
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        close(fd_);
+    }
+    ForegroundTerminal(const ForegroundTerminal&) = delete;
+    ForegroundTerminal& operator=(const ForegroundTerminal&) = delete;
+
+    void prepare(posix_spawnattr_t* attr, posix_spawn_file_actions_t* actions, short* flags) const {
+        if (fd_ < 0) return;
+        posix_spawnattr_setpgroup(attr, 0);
+        posix_spawn_file_actions_addtcsetpgrp_np(actions, fd_);
+        *flags = static_cast<short>(*flags | POSIX_SPAWN_SETPGROUP);
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+void quiet_stream(posix_spawn_file_actions_t* actions, int fd) {
+    posix_spawn_file_actions_addopen(actions, fd, "/dev/null",
+                                     fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+}
+
 // Runs the program and waits for it; its exit code, or -1 when it could not be started.
 int spawn_and_wait(MachineState& s, const Launch& launch, const ProgramStart& start) {
     std::vector<std::string> arguments = launch.arguments;
     std::vector<std::string> environment = child_environment(launch, start);
     std::vector<char*> argv = pointers(arguments), envp = pointers(environment);
+    const bool on_terminal = s.config.display == DisplayKind::Terminal;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, s.config.drive_root);
-    const bool headless = s.config.display != DisplayKind::Terminal;
-    if (launch.uses_host_terminal && headless) {
+    if (launch.uses_host_terminal && !on_terminal) {
         // Headless, a host program has no terminal: it reads nothing and shows nothing.
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        quiet_stream(&actions, STDIN_FILENO);
+        quiet_stream(&actions, STDOUT_FILENO);
+        quiet_stream(&actions, STDERR_FILENO);
+    } else if (!launch.uses_host_terminal && on_terminal) {
+        // A program of the chain shows itself on the machine's screen only: a stray message
+        // on the terminal would spoil the screen that the front end draws.
+        quiet_stream(&actions, STDERR_FILENO);
     }
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGQUIT);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    short flags = POSIX_SPAWN_SETSIGDEF;
     if (launch.uses_host_terminal) borrow_host_terminal(s);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
     int code = -1;
-    if (spawned == 0) {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    {
+        const ForegroundTerminal foreground(launch.uses_host_terminal && on_terminal);
+        foreground.prepare(&attr, &actions, &flags);
+        posix_spawnattr_setflags(&attr, flags);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), envp.data()) == 0) {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            code = WIFEXITED(status) ? WEXITSTATUS(status) : CRASHED_EXIT_CODE;
         }
-        code = WIFEXITED(status) ? WEXITSTATUS(status) : CRASHED_EXIT_CODE;
+    }
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    {
+        // Every program above this one has ended: none sleeps for input now, even if one
+        // was killed while it did.
+        ChainLock lock(s);
+        s.chain.waiting = 0;
     }
     if (launch.uses_host_terminal) return_host_terminal(s);
     return code;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -124,6 +125,10 @@ int run_attached(const char* description, ProgramEntry entry) {
         return EXIT_BAD_OPTIONS;
     }
     unsetenv(MACHINE_VARIABLE);
+    // Ctrl-C and Ctrl-\ belong to the machine's keyboard (the front end reads them as keys);
+    // as signals, while a host program has the terminal, they are that program's alone.
+    std::signal(SIGINT, SIG_IGN);
+    std::signal(SIGQUIT, SIG_IGN);
     HostProcess services;
     ProgramStart start;
     start.psp_segment = static_cast<uint16_t>(psp);
