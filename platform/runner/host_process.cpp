@@ -198,11 +198,17 @@ int spawn_and_wait(MachineState& s, const Launch& launch, const ProgramStart& st
     std::vector<std::string> environment = child_environment(launch, start);
     std::vector<char*> argv = pointers(arguments), envp = pointers(environment);
     const bool on_terminal = s.config.display == DisplayKind::Terminal;
+    // In a window, a host program runs on the terminal that started the chain, while the
+    // chain is in that terminal's foreground (in the background its first read would stop it).
+    const bool on_launching_terminal = s.config.display == DisplayKind::Window &&
+                                       isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) &&
+                                       tcgetpgrp(STDIN_FILENO) == getpgrp();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, s.config.drive_root);
-    if (launch.uses_host_terminal && !on_terminal) {
-        // Headless, a host program has no terminal: it reads nothing and shows nothing.
+    if (launch.uses_host_terminal && !on_terminal && !on_launching_terminal) {
+        // Headless, or in a window without a terminal, a host program has none: it reads
+        // nothing and shows nothing.
         quiet_stream(&actions, STDIN_FILENO);
         quiet_stream(&actions, STDOUT_FILENO);
         quiet_stream(&actions, STDERR_FILENO);
@@ -222,7 +228,8 @@ int spawn_and_wait(MachineState& s, const Launch& launch, const ProgramStart& st
     if (launch.uses_host_terminal) borrow_host_terminal(s);
     int code = -1;
     {
-        const ForegroundTerminal foreground(launch.uses_host_terminal && on_terminal);
+        const ForegroundTerminal foreground(launch.uses_host_terminal &&
+                                            (on_terminal || on_launching_terminal));
         foreground.prepare(&attr, &actions, &flags);
         posix_spawnattr_setflags(&attr, flags);
         pid_t pid = 0;

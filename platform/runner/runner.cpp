@@ -21,6 +21,9 @@
 #include "platform/machine/machine_options.h"
 #include "platform/machine/process_services.h"
 #include "platform/runner/host_process.h"
+#ifdef ATELIER_WINDOW_FRONTEND
+#include "platform/frontend/window/window_frontend.h"
+#endif
 
 namespace platform {
 
@@ -77,8 +80,13 @@ std::vector<uint8_t> command_tail(const std::vector<std::string>& arguments) {
     return tail;
 }
 
-std::unique_ptr<Frontend> make_frontend(DisplayKind kind) {
+std::unique_ptr<Frontend> make_frontend(DisplayKind kind, const std::string& program) {
     if (kind == DisplayKind::Terminal) return make_terminal_frontend();
+#ifdef ATELIER_WINDOW_FRONTEND
+    if (kind == DisplayKind::Window) return make_window_frontend("Atelier - " + program);
+#else
+    (void)program;
+#endif
     return make_headless_frontend();
 }
 
@@ -171,10 +179,12 @@ int run_first_program(int argc, char** argv, ProgramEntry entry, bool carries_im
                      name.c_str(), name.c_str(), usage.c_str());
         return EXIT_BAD_OPTIONS;
     }
+#ifndef ATELIER_WINDOW_FRONTEND
     if (options.config.display == DisplayKind::Window) {
         std::fprintf(stderr, "%s: --display=window is not available in this build\n", name.c_str());
         return EXIT_BAD_OPTIONS;
     }
+#endif
     std::string reason;
     std::vector<uint8_t> bytes;
     std::filesystem::path file;
@@ -211,7 +221,8 @@ int run_first_program(int argc, char** argv, ProgramEntry entry, bool carries_im
                      carries_image ? file.c_str() : name.c_str(), loaded.reason.c_str());
         return EXIT_BAD_FILE;
     }
-    std::unique_ptr<Frontend> frontend = make_frontend(options.config.display);
+    std::unique_ptr<Frontend> frontend =
+        make_frontend(options.config.display, carries_image ? file.filename().string() : name);
     if (!frontend->start(*state, &reason)) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), reason.c_str());
         return EXIT_BAD_OPTIONS;

@@ -1,0 +1,630 @@
+// The window front end. A thread of the first program owns the SDL window, its renderer and
+// its texture (SDL wants its events read on the thread that made the window): it sleeps in
+// SDL_WaitEventTimeout, brings the window's keys and mouse into the machine, and redraws at
+// most once a frame, only when the screen changed or blinks. While the program sleeps for
+// input and nothing changes it wakes only now and then (or at the blink rate).
+#include "platform/frontend/window/window_frontend.h"
+
+#include <SDL.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <ctime>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/bios/bios.h"
+#include "platform/bios/bios_data_area.h"
+#include "platform/frontend/window/window_bell.h"
+#include "platform/frontend/window/window_keys.h"
+#include "platform/frontend/window/window_layout.h"
+#include "platform/frontend/window/window_overlay.h"
+#include "platform/machine/chain_lock.h"
+#include "platform/mouse/mouse_driver.h"
+#include "platform/video/picture_renderer.h"
+#include "platform/video/text_screen.h"
+
+namespace platform {
+
+namespace {
+
+using window::KeyAction;
+using window::KeyTranslation;
+using window::Rect;
+using window::Size;
+
+constexpr int FRAME_MS = 33;               // at most about 30 redraws a second
+constexpr int IDLE_WAKE_MS = 500;          // a look at the screen while the program sleeps
+constexpr int ACTIVE_LINGER_MS = 200;      // frames go on this long after input or a change
+constexpr int BLINK_HALF_PERIOD_MS = 267;  // 16 frames of a 60 Hz display on, 16 off
+constexpr int BELL_FLASH_MS = 100;
+constexpr int CHAIN_END_GRACE_MS = 1000;  // then the process ends without the chain
+constexpr int MIN_WINDOW_WIDTH = 320, MIN_WINDOW_HEIGHT = 200;
+constexpr int BYTES_PER_PIXEL = 3;
+
+constexpr int EXIT_EMERGENCY = 130;  // Ctrl+\ or the window closed
+constexpr int EXIT_BY_SIGNAL_BASE = 128;
+constexpr uint8_t BREAK_FLAG_SET = 0x80;
+constexpr uint16_t BREAK_KEY_CODE = 0x0000;  // what the BIOS puts in the buffer for Ctrl-Break
+constexpr uint32_t BDA = 0x400;
+constexpr long NS_PER_MS = 1000000;
+constexpr long NS_PER_S = 1000000000;
+
+int64_t now_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The condition variables of the chain run on the real-time clock.
+timespec realtime_after_ms(int ms) {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    t.tv_nsec += long{ms} * NS_PER_MS;
+    t.tv_sec += t.tv_nsec / NS_PER_S;
+    t.tv_nsec %= NS_PER_S;
+    return t;
+}
+
+// --- the host signals that end the chain: from the terminal that started it (Ctrl-C,
+// Ctrl+\, its hang-up) or from kill. The handler only notes the signal; the thread looks at
+// every wake-up.
+
+constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr size_t ENDING_SIGNAL_COUNT = std::size(ENDING_SIGNALS);
+
+// Process-wide, as a signal handler reaches nothing else.
+struct SignalRecord {
+    std::atomic<int> noted{0};
+    struct sigaction previous[ENDING_SIGNAL_COUNT] = {};
+    bool installed = false;
+};
+SignalRecord signal_record;
+
+void note_signal(int signal_number) {
+    signal_record.noted.store(signal_number);
+}
+
+void install_signal_handlers() {
+    SignalRecord& r = signal_record;
+    if (r.installed) return;
+    r.noted.store(0);
+    struct sigaction action {};
+    action.sa_handler = note_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (size_t i = 0; i < ENDING_SIGNAL_COUNT; ++i)
+        sigaction(ENDING_SIGNALS[i], &action, &r.previous[i]);
+    r.installed = true;
+}
+
+void remove_signal_handlers() {
+    SignalRecord& r = signal_record;
+    if (!r.installed) return;
+    for (size_t i = 0; i < ENDING_SIGNAL_COUNT; ++i)
+        sigaction(ENDING_SIGNALS[i], &r.previous[i], nullptr);
+    r.installed = false;
+}
+
+// --- what is on the screen, cheaply compared
+
+struct Snapshot {
+    TextScreen text;
+    uint16_t mouse_x = 0, mouse_y = 0;  // the graphics pointer's driver position
+};
+
+Snapshot take_snapshot(const MachineState& s) {
+    return {capture_text_screen(s), s.mouse.x, s.mouse.y};
+}
+
+bool same_snapshot(const Snapshot& x, const Snapshot& y) {
+    const TextScreen& a = x.text;
+    const TextScreen& b = y.text;
+    return a.mode == b.mode && a.text == b.text && a.monochrome == b.monochrome &&
+           a.signal_on == b.signal_on && a.columns == b.columns &&
+           std::memcmp(a.characters, b.characters, sizeof a.characters) == 0 &&
+           std::memcmp(a.attributes, b.attributes, sizeof a.attributes) == 0 &&
+           a.cursor_row == b.cursor_row && a.cursor_column == b.cursor_column &&
+           a.cursor_shape == b.cursor_shape && a.cursor_visible == b.cursor_visible &&
+           a.pointer_state == b.pointer_state && a.pointer_row == b.pointer_row &&
+           a.pointer_column == b.pointer_column &&
+           a.pointer_is_hardware_cursor == b.pointer_is_hardware_cursor &&
+           (a.text || (x.mouse_x == y.mouse_x && x.mouse_y == y.mouse_y));
+}
+
+bool same_image(const RgbImage& a, const RgbImage& b) {
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+// What, besides the screen itself, makes one frame look unlike the next.
+struct FrameLook {
+    int blink_phase = 0;  // 0: nothing blinks; 1 on; 2 off
+    bool flash = false;
+    bool operator==(const FrameLook&) const = default;
+};
+
+class WindowFrontend final : public Frontend {
+  public:
+    explicit WindowFrontend(std::string title) : title_(std::move(title)) {}
+    ~WindowFrontend() override { shut_down(); }
+
+    bool start(MachineState& state, std::string* error) override {
+        state_ = &state;
+        beeps_ = state.chain.beeps;
+        thread_ = std::thread([this] { run(); });
+        std::unique_lock lock(open_mutex_);
+        open_done_.wait(lock, [this] { return open_finished_; });
+        if (!open_ok_) {
+            lock.unlock();
+            thread_.join();
+            *error = "cannot open the window: " + open_failure_;
+            return false;
+        }
+        install_signal_handlers();
+        started_ = true;
+        return true;
+    }
+
+    void program_ended(int) override { shut_down(); }
+    void chain_terminated(int) override { shut_down(); }
+
+  private:
+    // The main thread, as the chain ends: the thread closes the window and stops.
+    void shut_down() {
+        if (!started_) return;
+        started_ = false;
+        stopping_ = true;
+        {
+            ChainLock lock(*state_);
+            pthread_cond_broadcast(&state_->chain.program_waits);
+        }
+        wake_thread();
+        if (thread_.joinable()) thread_.join();
+        remove_signal_handlers();
+    }
+
+    void wake_thread() {
+        const std::lock_guard lock(sdl_mutex_);
+        if (!sdl_running_) return;
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    }
+
+    void run() {
+        std::string failure;
+        const bool opened = open_window(&failure);
+        if (!opened) close_window();
+        {
+            const std::lock_guard lock(open_mutex_);
+            open_ok_ = opened;
+            open_failure_ = failure;
+            open_finished_ = true;
+        }
+        open_done_.notify_all();
+        if (!opened) return;
+        draw(now_ms());
+        loop();
+        bell_.close();
+        close_window();
+    }
+
+    // --- the window
+
+    bool open_window(std::string* failure) {
+        // The host signals are the front end's; SDL would turn them into SDL_QUIT.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        {
+            const std::lock_guard lock(sdl_mutex_);
+            if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+                *failure = SDL_GetError();
+                return false;
+            }
+            sdl_running_ = true;
+        }
+        const RgbImage first = render_screen(*state_);
+        SDL_Rect usable{};
+        Size desktop;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) desktop = {usable.w, usable.h};
+        const Size size =
+            window::initial_window_size(window::shown_size({first.width, first.height}), desktop);
+        window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   size.width, size.height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            *failure = SDL_GetError();
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window_, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            *failure = SDL_GetError();
+            return false;
+        }
+        SDL_StartTextInput();
+        return true;
+    }
+
+    void close_window() {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        texture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        // Also after a failed SDL_Init: the hints set before it are freed.
+        const std::lock_guard lock(sdl_mutex_);
+        SDL_Quit();
+        sdl_running_ = false;
+    }
+
+    void loop() {
+        while (!stopping_) {
+            SDL_Event event;
+            bool input = false;
+            if (SDL_WaitEventTimeout(&event, next_timeout(now_ms()))) {
+                input = handle(event);
+                while (!stopping_ && SDL_PollEvent(&event))
+                    input = handle(event) || input;
+            }
+            if (stopping_) break;
+            take_signals();
+            if (input) {
+                active_until_ = now_ms() + ACTIVE_LINGER_MS;
+                wait_until_program_settles();
+            }
+            const int64_t now = now_ms();
+            if (ending_ && now >= end_deadline_) end_now();
+            if (now >= last_draw_ + FRAME_MS) {
+                draw(now);
+            } else if (present_wanted_) {
+                present();
+            }
+        }
+    }
+
+    int next_timeout(int64_t now) {
+        int64_t wake = now + IDLE_WAKE_MS;
+        const int64_t next_frame = last_draw_ + FRAME_MS;
+        if (now < active_until_ || program_running()) wake = next_frame;
+        if (blinking_) {
+            const int64_t flip = (last_draw_ / BLINK_HALF_PERIOD_MS + 1) * BLINK_HALF_PERIOD_MS;
+            wake = std::min(wake, std::max(flip, next_frame));
+        }
+        if (flash_until_ > last_draw_) wake = std::min(wake, std::max(flash_until_, next_frame));
+        if (present_wanted_) wake = now;
+        if (ending_) wake = std::min(wake, end_deadline_);
+        return static_cast<int>(std::clamp<int64_t>(wake - now, 0, IDLE_WAKE_MS));
+    }
+
+    bool program_running() {
+        ChainLock lock(*state_);
+        return state_->chain.waiting == 0;
+    }
+
+    // --- events
+
+    bool handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT:
+                close_requested();
+                return false;
+            case SDL_WINDOWEVENT:
+                window_event(e.window);
+                return false;
+            case SDL_KEYDOWN:
+                return key_down(e.key.keysym);
+            case SDL_TEXTINPUT:
+                return text_input(e.text.text);
+            case SDL_MOUSEMOTION:
+                buttons_ = window::driver_buttons(e.motion.state);
+                return mouse_report(e.motion.x, e.motion.y);
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const uint16_t bit = window::driver_buttons(SDL_BUTTON(e.button.button));
+                buttons_ = static_cast<uint16_t>(e.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit
+                                                                               : buttons_ & ~bit);
+                return mouse_report(e.button.x, e.button.y);
+            }
+            default:
+                return false;
+        }
+    }
+
+    void window_event(const SDL_WindowEvent& w) {
+        switch (w.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                close_requested();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                // A button held as the window loses the pointer is let go.
+                suppress_text_ = false;
+                if (buttons_ != 0) {
+                    buttons_ = 0;
+                    if (reported_) deliver_mouse(last_position_);
+                }
+                break;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESTORED:
+                present_wanted_ = true;
+                break;
+            default:
+                break;
+        }
+    }
+
+    void close_requested() {
+        if (window_) SDL_HideWindow(window_);
+        end_chain(EXIT_EMERGENCY);
+    }
+
+    bool key_down(const SDL_Keysym& keysym) {
+        const KeyTranslation t = window::translate_key(keysym.sym, keysym.mod);
+        suppress_text_ = t.text_follows;
+        if (ending_) return false;
+        switch (t.action) {
+            case KeyAction::Key:
+                return deliver_key(t.key_code);
+            case KeyAction::Break:
+                return deliver_break();
+            case KeyAction::EndChain:
+                end_chain(EXIT_EMERGENCY);
+                return false;
+            default:
+                return false;
+        }
+    }
+
+    bool text_input(const char* utf8) {
+        if (suppress_text_) {
+            suppress_text_ = false;
+            return false;
+        }
+        if (ending_) return false;
+        bool any = false;
+        for (const uint16_t code : window::text_key_codes(utf8))
+            any = deliver_key(code) || any;
+        return any;
+    }
+
+    bool mouse_report(int window_x, int window_y) {
+        if (!texture_ || ending_) return false;
+        window::PointerMapping m;
+        SDL_GetWindowSize(window_, &m.window.width, &m.window.height);
+        SDL_GetRendererOutputSize(renderer_, &m.output.width, &m.output.height);
+        m.picture = picture_rect_;
+        m.image = image_size_;
+        m.text = image_text_;
+        m.columns = image_columns_;
+        const window::DriverPosition p = window::driver_position(m, window_x, window_y);
+        if (reported_ && p == last_position_ && buttons_ == last_buttons_) return false;
+        return deliver_mouse(p);
+    }
+
+    // --- into the machine
+
+    bool deliver_key(uint16_t code) {
+        MachineState& s = *state_;
+        ChainLock lock(s);
+        if (!keyboard_push(s, code)) return false;
+        pthread_cond_broadcast(&s.chain.input_ready);
+        return true;
+    }
+
+    bool deliver_break() {
+        MachineState& s = *state_;
+        ChainLock lock(s);
+        s.memory[BDA + bda::BREAK_FLAG] |= BREAK_FLAG_SET;
+        ++s.chain.break_count;
+        keyboard_push(s, BREAK_KEY_CODE);
+        pthread_cond_broadcast(&s.chain.input_ready);
+        return true;
+    }
+
+    bool deliver_mouse(window::DriverPosition p) {
+        MachineState& s = *state_;
+        ChainLock lock(s);
+        if (!mouse_queue_report(s, buttons_, p.x, p.y)) return false;
+        pthread_cond_broadcast(&s.chain.input_ready);
+        reported_ = true;
+        last_position_ = p;
+        last_buttons_ = buttons_;
+        return true;
+    }
+
+    // The program takes the input and sleeps again, as a rule well within a frame: the
+    // frame then shows its answer in full.
+    void wait_until_program_settles() {
+        MachineState& s = *state_;
+        const timespec deadline = realtime_after_ms(FRAME_MS);
+        ChainLock lock(s);
+        while (!(s.chain.waiting > 0 && keyboard_empty(s) &&
+                 s.mouse.queue_head == s.mouse.queue_tail) &&
+               s.chain.terminate_status < 0 && !stopping_) {
+            if (pthread_cond_timedwait(&s.chain.program_waits, lock.native(), &deadline) ==
+                ETIMEDOUT)
+                break;
+        }
+    }
+
+    // --- drawing
+
+    void draw(int64_t now) {
+        last_draw_ = now;
+        const Snapshot snap = take_snapshot(*state_);
+        const bool changed = !base_valid_ || !same_snapshot(snap, last_snapshot_);
+        if (changed) active_until_ = now + ACTIVE_LINGER_MS;
+        ring_bell(snap.text.beeps, now);
+        bool picture_changed = changed;
+        // A graphics mode's memory is not in the snapshot: its picture is compared while
+        // it may change.
+        const bool graphics_may_change =
+            !snap.text.text && (now < active_until_ || program_running());
+        if (changed || graphics_may_change) {
+            RgbImage image = render_screen(*state_);
+            picture_changed = changed || !same_image(image, base_);
+            if (picture_changed) base_ = std::move(image);
+        }
+        last_snapshot_ = snap;
+        base_valid_ = true;
+        blinking_ = window::screen_blinks(snap.text);
+        const bool blink_on = (now / BLINK_HALF_PERIOD_MS) % 2 == 0;
+        const FrameLook look{blinking_ ? (blink_on ? 1 : 2) : 0, now < flash_until_};
+        if (!picture_changed && look == shown_look_ && texture_) {
+            if (present_wanted_) present();
+            return;
+        }
+        RgbImage frame = base_;
+        const bool pointer_shown = snap.text.pointer_state == 0;
+        if (snap.text.text) {
+            window::draw_text_overlays(frame, snap.text, blink_on);
+        } else if (pointer_shown) {
+            int x = 0, y = 0;
+            window::image_point({frame.width, frame.height}, {snap.mouse_x, snap.mouse_y}, &x, &y);
+            window::draw_graphics_pointer(frame, x, y);
+        }
+        if (look.flash) window::invert_colours(frame);
+        if (!upload(frame)) return;
+        image_text_ = snap.text.text;
+        image_columns_ = snap.text.columns;
+        shown_look_ = look;
+        show_system_pointer(!pointer_shown);
+        present();
+    }
+
+    bool upload(const RgbImage& frame) {
+        if (frame.width <= 0 || frame.height <= 0) return false;
+        if (!texture_ || image_size_.width != frame.width || image_size_.height != frame.height) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24,
+                                         SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
+            if (!texture_) return false;
+            image_size_ = {frame.width, frame.height};
+        }
+        SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * BYTES_PER_PIXEL);
+        return true;
+    }
+
+    void present() {
+        present_wanted_ = false;
+        if (!texture_) return;
+        Size output;
+        SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
+        const Rect r = window::fit_rect(output, window::shown_size(image_size_));
+        picture_rect_ = r;
+        // Whole multiples keep the pixels sharp; any other scale is smoothed.
+        const bool whole = r.width > 0 && r.height > 0 && r.width % image_size_.width == 0 &&
+                           r.height % image_size_.height == 0;
+        SDL_SetTextureScaleMode(texture_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
+        SDL_RenderClear(renderer_);
+        const SDL_Rect target{r.x, r.y, r.width, r.height};
+        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        SDL_RenderPresent(renderer_);
+    }
+
+    // The host's pointer gives way to the driver's while the driver shows one.
+    void show_system_pointer(bool shown) {
+        if (shown == system_pointer_shown_) return;
+        system_pointer_shown_ = shown;
+        SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+    }
+
+    void ring_bell(uint32_t beeps, int64_t now) {
+        if (beeps == beeps_) return;
+        beeps_ = beeps;
+        if (!bell_.ring()) flash_until_ = now + BELL_FLASH_MS;
+    }
+
+    // --- the end of the chain
+
+    void take_signals() {
+        const int signal_number = signal_record.noted.exchange(0);
+        if (signal_number == 0) return;
+        // A second signal while the chain ends does not wait for it.
+        if (ending_) end_now();
+        end_chain(EXIT_BY_SIGNAL_BASE + signal_number);
+    }
+
+    // Every program of the chain ends at its next wait for input; the runner then returns.
+    void end_chain(int status) {
+        if (ending_) return;
+        ending_ = true;
+        ending_status_ = status;
+        end_deadline_ = now_ms() + CHAIN_END_GRACE_MS;
+        MachineState& s = *state_;
+        ChainLock lock(s);
+        if (s.chain.terminate_status < 0) s.chain.terminate_status = status;
+        pthread_cond_broadcast(&s.chain.input_ready);
+        pthread_cond_broadcast(&s.chain.program_waits);
+        pthread_cond_broadcast(&s.chain.terminal_handover);
+    }
+
+    // A program that does not come to a wait for input does not hold the process.
+    [[noreturn]] void end_now() { _exit(ending_status_); }
+
+    const std::string title_;
+    MachineState* state_ = nullptr;
+    std::thread thread_;
+    bool started_ = false;
+    std::atomic<bool> stopping_{false};
+
+    std::mutex open_mutex_;
+    std::condition_variable open_done_;
+    bool open_finished_ = false;
+    bool open_ok_ = false;
+    std::string open_failure_;
+
+    // SDL runs from SDL_Init to SDL_Quit: the main thread wakes the front end's thread only
+    // within that time.
+    std::mutex sdl_mutex_;
+    bool sdl_running_ = false;
+
+    // The front end's thread alone uses these.
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    window::Bell bell_;
+    Size image_size_;  // of the texture
+    bool image_text_ = true;
+    int image_columns_ = SCREEN_COLUMNS;
+    Rect picture_rect_;
+    RgbImage base_;  // the rendered screen, before the overlays
+    bool base_valid_ = false;
+    Snapshot last_snapshot_;
+    FrameLook shown_look_;
+    bool blinking_ = false;
+    bool present_wanted_ = false;
+    bool system_pointer_shown_ = true;
+    bool suppress_text_ = false;
+    uint16_t buttons_ = 0;
+    bool reported_ = false;
+    window::DriverPosition last_position_;
+    uint16_t last_buttons_ = 0;
+    uint32_t beeps_ = 0;
+    int64_t last_draw_ = 0, active_until_ = 0, flash_until_ = 0;
+    bool ending_ = false;
+    int ending_status_ = 0;
+    int64_t end_deadline_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Frontend> make_window_frontend(std::string title) {
+    return std::make_unique<WindowFrontend>(std::move(title));
+}
+
+}  // namespace platform

@@ -1,0 +1,225 @@
+// The window's keys and pointer as the PC's: SDL key presses and text to BIOS key codes, and
+// points of the window to the mouse driver's positions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/frontend/window/window_keys.h"
+#include "platform/frontend/window/window_layout.h"
+
+namespace {
+
+using platform::window::KeyAction;
+using platform::window::KeyTranslation;
+using platform::window::Rect;
+using platform::window::Size;
+
+struct KeyCase {
+    const char* what;
+    SDL_Keycode key;
+    uint16_t modifiers;
+    KeyAction action;
+    uint16_t code;
+    bool text_follows;
+};
+
+const KeyCase KEY_CASES[] = {
+    {"Enter", SDLK_RETURN, KMOD_NONE, KeyAction::Key, 0x1C0D, false},
+    {"keypad Enter", SDLK_KP_ENTER, KMOD_NUM, KeyAction::Key, 0x1C0D, false},
+    {"Ctrl+Enter", SDLK_RETURN, KMOD_LCTRL, KeyAction::Key, 0x1C0A, false},
+    {"Esc", SDLK_ESCAPE, KMOD_NONE, KeyAction::Key, 0x011B, false},
+    {"Tab", SDLK_TAB, KMOD_NONE, KeyAction::Key, 0x0F09, false},
+    {"Shift+Tab", SDLK_TAB, KMOD_LSHIFT, KeyAction::Key, 0x0F00, false},
+    {"Backspace", SDLK_BACKSPACE, KMOD_NONE, KeyAction::Key, 0x0E08, false},
+    {"Ctrl+Backspace", SDLK_BACKSPACE, KMOD_RCTRL, KeyAction::Key, 0x0E7F, false},
+    {"Up", SDLK_UP, KMOD_NONE, KeyAction::Key, 0x4800, false},
+    {"Shift+Down, as the grey keys give it", SDLK_DOWN, KMOD_RSHIFT, KeyAction::Key, 0x5000, false},
+    {"Ctrl+Right", SDLK_RIGHT, KMOD_LCTRL, KeyAction::Key, 0x7400, false},
+    {"Alt+Left", SDLK_LEFT, KMOD_LALT, KeyAction::Key, 0x9B00, false},
+    {"Home", SDLK_HOME, KMOD_NONE, KeyAction::Key, 0x4700, false},
+    {"End", SDLK_END, KMOD_NONE, KeyAction::Key, 0x4F00, false},
+    {"PgUp", SDLK_PAGEUP, KMOD_NONE, KeyAction::Key, 0x4900, false},
+    {"Ctrl+PgDn", SDLK_PAGEDOWN, KMOD_LCTRL, KeyAction::Key, 0x7600, false},
+    {"Ins", SDLK_INSERT, KMOD_NONE, KeyAction::Key, 0x5200, false},
+    {"Del", SDLK_DELETE, KMOD_NONE, KeyAction::Key, 0x5300, false},
+    {"F1", SDLK_F1, KMOD_NONE, KeyAction::Key, 0x3B00, false},
+    {"Shift+F1", SDLK_F1, KMOD_LSHIFT, KeyAction::Key, 0x5400, false},
+    {"Ctrl+F10", SDLK_F10, KMOD_LCTRL, KeyAction::Key, 0x6700, false},
+    {"Alt+F4", SDLK_F4, KMOD_LALT, KeyAction::Key, 0x6B00, false},
+    {"F11", SDLK_F11, KMOD_NONE, KeyAction::Key, 0x8500, false},
+    {"Alt+F12", SDLK_F12, KMOD_RALT, KeyAction::Key, 0x8C00, false},
+    {"Num Lock held with Caps Lock", SDLK_F2, KMOD_NUM | KMOD_CAPS, KeyAction::Key, 0x3C00, false},
+    {"keypad 8 without Num Lock is Up", SDLK_KP_8, KMOD_NONE, KeyAction::Key, 0x4800, false},
+    {"keypad . without Num Lock is Del", SDLK_KP_PERIOD, KMOD_NONE, KeyAction::Key, 0x5300, false},
+    {"keypad 8 with Num Lock types its digit", SDLK_KP_8, KMOD_NUM, KeyAction::None, 0, false},
+    {"keypad 5 without Num Lock gives nothing", SDLK_KP_5, KMOD_NONE, KeyAction::None, 0, false},
+    {"a letter comes as text", SDLK_a, KMOD_NONE, KeyAction::None, 0, false},
+    {"Shift+letter comes as text", SDLK_a, KMOD_LSHIFT, KeyAction::None, 0, false},
+    {"Space comes as text", SDLK_SPACE, KMOD_NONE, KeyAction::None, 0, false},
+    {"Ctrl+A", SDLK_a, KMOD_LCTRL, KeyAction::Key, 0x1E01, true},
+    {"Ctrl+Shift+Z", SDLK_z, KMOD_RCTRL | KMOD_LSHIFT, KeyAction::Key, 0x2C1A, true},
+    {"Ctrl+[", SDLK_LEFTBRACKET, KMOD_LCTRL, KeyAction::Key, 0x1A1B, true},
+    {"Ctrl+Space", SDLK_SPACE, KMOD_LCTRL, KeyAction::Key, 0x3920, true},
+    {"Ctrl+1 gives nothing, nor its text", SDLK_1, KMOD_LCTRL, KeyAction::None, 0, true},
+    {"Alt+X", SDLK_x, KMOD_LALT, KeyAction::Key, 0x2D00, true},
+    {"Alt+Shift+X", SDLK_x, KMOD_LALT | KMOD_LSHIFT, KeyAction::Key, 0x2D00, true},
+    {"Alt+1", SDLK_1, KMOD_LALT, KeyAction::Key, 0x7800, true},
+    {"AltGr+0 types the layout's character", SDLK_0, KMOD_RALT, KeyAction::None, 0, false},
+    {"Ctrl+C is Ctrl-Break", SDLK_c, KMOD_LCTRL, KeyAction::Break, 0, true},
+    {"Ctrl+Break", SDLK_PAUSE, KMOD_RCTRL, KeyAction::Break, 0, false},
+    {"Pause alone gives nothing", SDLK_PAUSE, KMOD_NONE, KeyAction::None, 0, false},
+    {"Ctrl+\\ ends the chain", SDLK_BACKSLASH, KMOD_LCTRL, KeyAction::EndChain, 0, true},
+    {"a shift key alone", SDLK_LSHIFT, KMOD_LSHIFT, KeyAction::None, 0, false},
+};
+
+TEST(WindowKeys, KeysPressedGiveThePcsCodes) {
+    for (const KeyCase& c : KEY_CASES) {
+        const KeyTranslation t = platform::window::translate_key(c.key, c.modifiers);
+        EXPECT_EQ(t.action, c.action) << c.what;
+        EXPECT_EQ(t.key_code, c.code) << c.what << ": " << std::hex << t.key_code;
+        EXPECT_EQ(t.text_follows, c.text_follows) << c.what;
+    }
+}
+
+TEST(WindowKeys, TypedTextGivesTheCodesOfItsCp437Characters) {
+    struct Case {
+        const char* utf8;
+        std::vector<uint16_t> codes;
+    };
+    const Case cases[] = {
+        {"a", {0x1E61}},
+        {"A", {0x1E41}},
+        {" ", {0x3920}},
+        {"1", {0x0231}},
+        {"é", {0x0082}},
+        {"àç", {0x0085, 0x0087}},
+        {"É", {0x0090}},
+        {"€", {}},  // not in CP437
+        {"☺", {}},  // the glyph of 01h: a control, not typed as text
+        {"\xff"
+         "b",
+         {0x3062}},    // a malformed byte is dropped, the rest kept
+        {"\xc3", {}},  // a character cut short
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::window::text_key_codes(c.utf8), c.codes) << c.utf8;
+}
+
+TEST(WindowLayout, ShownSizeDoublesTheLinesOfTheFlatModesOnly) {
+    struct Case {
+        Size image, shown;
+    };
+    const Case cases[] = {
+        {{640, 400}, {640, 400}},  // text
+        {{320, 200}, {320, 200}}, {{640, 480}, {640, 480}},
+        {{640, 350}, {640, 350}}, {{640, 200}, {640, 400}},  // CGA high resolution
+        {{720, 348}, {720, 696}},                            // Hercules
+    };
+    for (const Case& c : cases) {
+        const Size s = platform::window::shown_size(c.image);
+        EXPECT_EQ(s.width, c.shown.width) << c.image.width << "x" << c.image.height;
+        EXPECT_EQ(s.height, c.shown.height) << c.image.width << "x" << c.image.height;
+    }
+}
+
+TEST(WindowLayout, PictureFitsTheWindowWithItsProportionsCentred) {
+    struct Case {
+        Size output, shown;
+        Rect want;
+    };
+    const Case cases[] = {
+        {{1280, 800}, {640, 400}, {0, 0, 1280, 800}},
+        {{1000, 1000}, {640, 400}, {0, 187, 1000, 625}},
+        {{2000, 800}, {640, 400}, {360, 0, 1280, 800}},
+        {{1280, 800}, {640, 480}, {107, 0, 1066, 800}},
+        {{0, 0}, {640, 400}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const Rect r = platform::window::fit_rect(c.output, c.shown);
+        EXPECT_EQ(r.x, c.want.x) << c.output.width << "x" << c.output.height;
+        EXPECT_EQ(r.y, c.want.y) << c.output.width << "x" << c.output.height;
+        EXPECT_EQ(r.width, c.want.width) << c.output.width << "x" << c.output.height;
+        EXPECT_EQ(r.height, c.want.height) << c.output.width << "x" << c.output.height;
+    }
+}
+
+TEST(WindowLayout, FirstWindowIsTwiceTheScreenUnlessTheDesktopIsSmaller) {
+    using platform::window::initial_window_size;
+    const Size text{640, 400};
+    EXPECT_EQ(initial_window_size(text, {1920, 1050}).width, 1280);
+    EXPECT_EQ(initial_window_size(text, {1920, 1050}).height, 800);
+    EXPECT_EQ(initial_window_size(text, {1366, 740}).width, 640);
+    EXPECT_EQ(initial_window_size(text, {}).width, 1280);  // desktop not known
+}
+
+platform::window::PointerMapping text_mapping() {
+    platform::window::PointerMapping m;
+    m.window = {1280, 800};
+    m.output = {1280, 800};
+    m.picture = {0, 0, 1280, 800};
+    m.image = {640, 400};
+    return m;
+}
+
+TEST(WindowLayout, PointsOfTheWindowAreDriverPositions) {
+    using platform::window::DriverPosition;
+    using platform::window::PointerMapping;
+    PointerMapping letterboxed = text_mapping();
+    letterboxed.window = letterboxed.output = {1000, 1000};
+    letterboxed.picture = {0, 187, 1000, 625};
+    PointerMapping dense = text_mapping();  // a high-density display: 2 pixels a point
+    dense.window = {640, 400};
+    PointerMapping forty = text_mapping();
+    forty.columns = 40;
+    PointerMapping mode13 = text_mapping();
+    mode13.text = false;
+    mode13.image = {320, 200};
+    PointerMapping mode12 = text_mapping();
+    mode12.text = false;
+    mode12.image = {640, 480};
+    mode12.picture = {107, 0, 1066, 800};
+    struct Case {
+        const char* what;
+        const PointerMapping& mapping;
+        int x, y;
+        DriverPosition want;
+    };
+    const Case cases[] = {
+        {"top-left cell", text_mapping(), 0, 0, {0, 0}},
+        {"the cell's last pixel", text_mapping(), 15, 31, {0, 0}},
+        {"the next cell", text_mapping(), 16, 32, {8, 8}},
+        {"bottom-right cell", text_mapping(), 1279, 799, {632, 192}},
+        {"beside the window", text_mapping(), 5000, -20, {632, 0}},
+        {"above the letterboxed picture", letterboxed, 500, 50, {320, 0}},
+        {"in the letterboxed picture", letterboxed, 500, 187 + 313, {320, 96}},
+        {"high-density display", dense, 320, 200, {320, 96}},
+        {"40 columns: 16 a cell", forty, 40, 0, {16, 0}},
+        {"mode 13h scaled to 640 x 200", mode13, 640, 400, {320, 100}},
+        {"mode 12h, last pixel", mode12, 1279, 799, {639, 199}},
+        {"mode 12h, left of the picture", mode12, 0, 400, {0, 100}},
+    };
+    for (const Case& c : cases) {
+        const DriverPosition p = platform::window::driver_position(c.mapping, c.x, c.y);
+        EXPECT_EQ(p.x, c.want.x) << c.what;
+        EXPECT_EQ(p.y, c.want.y) << c.what;
+    }
+}
+
+TEST(WindowLayout, GraphicsPointerSitsOnTheImageAndButtonsAreTheDrivers) {
+    int x = 0, y = 0;
+    platform::window::image_point({320, 200}, {320, 100}, &x, &y);
+    EXPECT_EQ(x, 160);
+    EXPECT_EQ(y, 100);
+    platform::window::image_point({640, 480}, {639, 199}, &x, &y);
+    EXPECT_EQ(x, 639);
+    EXPECT_EQ(y, 477);
+
+    using platform::window::driver_buttons;
+    EXPECT_EQ(driver_buttons(SDL_BUTTON_LMASK), 1);
+    EXPECT_EQ(driver_buttons(SDL_BUTTON_RMASK), 2);
+    EXPECT_EQ(driver_buttons(SDL_BUTTON_MMASK), 4);
+    EXPECT_EQ(driver_buttons(SDL_BUTTON_LMASK | SDL_BUTTON_RMASK | SDL_BUTTON_X1MASK), 3);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// Runs a program for the window front end's tests: in a session of its own (no terminal),
+// its environment changed, standard input empty, standard output and error kept in files.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace window_test {
+
+// A directory for one test, removed with everything in it when the test ends.
+struct TempDir {
+    std::filesystem::path path;
+    explicit TempDir(std::filesystem::path p) : path(std::move(p)) {}
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+};
+
+class ProcessRun {
+  public:
+    ProcessRun() = default;
+    ProcessRun(const ProcessRun&) = delete;
+    ProcessRun& operator=(const ProcessRun&) = delete;
+    ~ProcessRun() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        std::error_code ec;
+        if (!out_path_.empty()) std::filesystem::remove(out_path_, ec);
+        if (!err_path_.empty()) std::filesystem::remove(err_path_, ec);
+    }
+
+    // Starts `program` with `arguments` in `directory`, its environment changed by
+    // `environment` ("NAME=VALUE" sets, "NAME" unsets).
+    bool start(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+               const std::filesystem::path& directory,
+               const std::vector<std::string>& environment) {
+        static int runs = 0;
+        const std::string stem =
+            "/tmp/window_run_" + std::to_string(getpid()) + "_" + std::to_string(++runs);
+        out_path_ = stem + ".out";
+        err_path_ = stem + ".err";
+        pid_ = fork();
+        if (pid_ < 0) return false;
+        if (pid_ == 0) {
+            setsid();
+            const int in = open("/dev/null", O_RDONLY);
+            const int out = open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (in < 0 || out < 0 || err < 0 || chdir(directory.c_str()) != 0) _exit(126);
+            dup2(in, STDIN_FILENO);
+            dup2(out, STDOUT_FILENO);
+            dup2(err, STDERR_FILENO);
+            for (const std::string& e : environment) {
+                const size_t equals = e.find('=');
+                if (equals == std::string::npos)
+                    unsetenv(e.c_str());
+                else
+                    setenv(e.substr(0, equals).c_str(), e.substr(equals + 1).c_str(), 1);
+            }
+            std::vector<std::string> words{program.string()};
+            words.insert(words.end(), arguments.begin(), arguments.end());
+            std::vector<char*> argv;
+            for (std::string& w : words)
+                argv.push_back(w.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        return true;
+    }
+
+    // The exit status (128 + signal when killed), or -1 when it has not ended in time.
+    int wait_exit(int limit_ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+        for (;;) {
+            int status = 0;
+            if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return status_;
+            }
+            if (pid_ <= 0) return status_;
+            if (std::chrono::steady_clock::now() >= end) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    bool running() { return wait_exit(0) == -1; }
+    void signal(int signal_number) {
+        if (pid_ > 0) kill(pid_, signal_number);
+    }
+    pid_t pid() const { return pid_; }
+
+    std::string output() const { return read_all(out_path_); }
+    std::string errors() const { return read_all(err_path_); }
+
+    // Waits until the standard output holds `text`.
+    bool wait_output(const std::string& text, int limit_ms) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+        while (output().find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    // The CPU time it has used so far, in clock ticks.
+    long cpu_ticks() const {
+        std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+        std::string line;
+        std::getline(in, line);
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) return -1;
+        std::istringstream fields(line.substr(close + 2));
+        std::string field;
+        long user = 0, system = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 14) user = std::stol(field);
+            if (i == 15) system = std::stol(field);
+        }
+        return user + system;
+    }
+
+  private:
+    static std::string read_all(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    pid_t pid_ = -1;
+    int status_ = -1;
+    std::string out_path_, err_path_;
+};
+
+}  // namespace window_test

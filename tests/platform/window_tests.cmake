@@ -1,0 +1,30 @@
+# Tests of the window front end; included by this folder's CMakeLists.txt. Nothing to test
+# where SDL2 is not installed.
+if(NOT TARGET window_input)
+    return()
+endif()
+
+atelier_test(window_input_test ${CMAKE_CURRENT_LIST_DIR}/window_input_test.cpp)
+target_link_libraries(window_input_test PRIVATE window_input)
+
+atelier_test(window_overlay_test ${CMAKE_CURRENT_LIST_DIR}/window_overlay_test.cpp)
+target_link_libraries(window_overlay_test PRIVATE platform)
+
+# A program of the package's kind that tells on standard output what reaches it.
+add_executable(window_probe ${CMAKE_CURRENT_LIST_DIR}/window_probe.cpp)
+target_link_libraries(window_probe PRIVATE platform)
+
+function(window_e2e_test name)
+    add_executable(${name} ${ARGN})
+    target_link_libraries(${name} PRIVATE GTest::gtest_main test_support platform util)
+    target_compile_definitions(${name} PRIVATE ATELIER_DEMO_DIR="${CMAKE_BINARY_DIR}/demo")
+    add_dependencies(${name} hyperreader terminal_probe window_probe demo_course)
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 30
+                         PROPERTIES TIMEOUT 60)
+endfunction()
+
+# SDL's dummy video driver: no display needed.
+window_e2e_test(window_e2e_test ${CMAKE_CURRENT_LIST_DIR}/window_e2e_test.cpp)
+
+# A real window under Xvfb, driven by xdotool (skipped where they are not installed).
+window_e2e_test(window_xvfb_test ${CMAKE_CURRENT_LIST_DIR}/window_xvfb_test.cpp)

@@ -1,0 +1,384 @@
+// The window front end in a real X server (Xvfb, its screen read from the file it keeps with
+// -fbdir), driven by xdotool: the window shows what the headless harness pictures, keys and
+// the mouse reach the program as the PC gives them, the bell flashes, and a waiting reader
+// costs no CPU. Skipped where Xvfb or xdotool is not installed.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/platform/window_process.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+using window_test::ProcessRun;
+using window_test::TempDir;
+
+const std::filesystem::path DEMO_DIR = ATELIER_DEMO_DIR;
+constexpr int SCREEN_WIDTH = 1600, SCREEN_HEIGHT = 1000;
+constexpr int CELL_WIDTH = 16, CELL_HEIGHT = 32;  // a text cell in the window at 2x
+
+struct Rgb {
+    uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels;
+    Rgb at(int x, int y) const { return pixels[size_t(y) * width + x]; }
+};
+
+std::string find_program(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        const std::filesystem::path p = std::filesystem::path(dir) / name;
+        if (access(p.c_str(), X_OK) == 0) return p.string();
+    }
+    return {};
+}
+
+Image read_png(const std::string& path) {
+    Image image;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
+    png.format = PNG_FORMAT_RGB;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.pixels.resize(size_t(image.width) * image.height);
+    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) image = {};
+    return image;
+}
+
+uint32_t big_endian(const std::string& bytes, size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i)
+        v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return v;
+}
+
+// The X server's screen as an XWD file: a header of big-endian words, the colour map, then
+// 32-bit pixels (blue, green, red, unused in LSB-first order).
+struct XwdLayout {
+    uint32_t width = 0, height = 0, byte_order = 0, line_bytes = 0;
+    size_t data = 0;  // where the pixels start
+};
+
+XwdLayout read_xwd_layout(std::ifstream& in) {
+    std::string h(100, '\0');
+    XwdLayout layout;
+    if (!in.read(h.data(), 100)) return layout;
+    const uint32_t header = big_endian(h, 0), bits = big_endian(h, 44);
+    const uint32_t colours = big_endian(h, 76);
+    if (bits != 32) return layout;
+    layout.width = big_endian(h, 16);
+    layout.height = big_endian(h, 20);
+    layout.byte_order = big_endian(h, 28);
+    layout.line_bytes = big_endian(h, 48);
+    layout.data = header + size_t{colours} * 12;
+    return layout;
+}
+
+Rgb xwd_pixel(const XwdLayout& layout, const char* p) {
+    const auto byte = [&](int i) { return static_cast<uint8_t>(p[layout.byte_order ? 3 - i : i]); };
+    return {byte(2), byte(1), byte(0)};
+}
+
+Image read_xwd(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const XwdLayout layout = read_xwd_layout(in);
+    Image image;
+    std::string d(size_t{layout.line_bytes} * layout.height, '\0');
+    if (layout.width == 0 || !in.seekg(static_cast<std::streamoff>(layout.data)) ||
+        !in.read(d.data(), static_cast<std::streamsize>(d.size())))
+        return image;
+    image.width = static_cast<int>(layout.width);
+    image.height = static_cast<int>(layout.height);
+    image.pixels.resize(size_t{layout.width} * layout.height);
+    for (uint32_t y = 0; y < layout.height; ++y)
+        for (uint32_t x = 0; x < layout.width; ++x)
+            image.pixels[size_t{y} * layout.width + x] =
+                xwd_pixel(layout, &d[size_t{y} * layout.line_bytes + x * 4]);
+    return image;
+}
+
+// One pixel of the screen, read alone.
+Rgb read_xwd_pixel(const std::string& path, int x, int y) {
+    std::ifstream in(path, std::ios::binary);
+    const XwdLayout layout = read_xwd_layout(in);
+    char p[4] = {};
+    if (x < 0 || y < 0 || uint32_t(x) >= layout.width || uint32_t(y) >= layout.height) return {};
+    in.seekg(static_cast<std::streamoff>(layout.data + size_t(y) * layout.line_bytes + x * 4));
+    in.read(p, 4);
+    return xwd_pixel(layout, p);
+}
+
+struct Geometry {
+    int x = -1, y = -1, width = 0, height = 0;
+};
+
+class WindowXvfb : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        const std::string xvfb = find_program("Xvfb");
+        if (xvfb.empty() || find_program("xdotool").empty()) return;
+        framebuffer_dir_ = test_support::make_temp_dir("xvfb");
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        server_ = fork();
+        if (server_ == 0) {
+            close(ready[0]);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, STDIN_FILENO);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            const std::string fd = std::to_string(ready[1]);
+            const std::string screen =
+                std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT) + "x24";
+            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                  "-fbdir", framebuffer_dir_.c_str(), "-nolisten", "tcp", "-noreset", nullptr);
+            _exit(127);
+        }
+        close(ready[1]);
+        std::string number;
+        char c = 0;
+        while (read(ready[0], &c, 1) == 1 && c != '\n')
+            number.push_back(c);
+        close(ready[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+
+    static void TearDownTestSuite() {
+        if (server_ > 0) {
+            kill(server_, SIGTERM);
+            waitpid(server_, nullptr, 0);
+            server_ = -1;
+        }
+        std::error_code ec;
+        if (!framebuffer_dir_.empty()) std::filesystem::remove_all(framebuffer_dir_, ec);
+    }
+
+    void SetUp() override {
+        if (display_.empty()) GTEST_SKIP() << "Xvfb and xdotool are needed";
+        xdotool("mousemove 0 0");  // the host's pointer off the window to come
+    }
+
+    // In a sanitizer build the X libraries that SDL loads, and unloads at SDL_Quit, leave
+    // leaks behind that no suppression can name: leaks are looked for with the dummy driver.
+    std::vector<std::string> environment() const {
+        std::vector<std::string> env = {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11",
+                                        "SDL_AUDIODRIVER=dummy"};
+        if (const char* asan = std::getenv("ASAN_OPTIONS"))
+            env.push_back(std::string("ASAN_OPTIONS=") + asan + ":detect_leaks=0");
+        return env;
+    }
+
+    static std::string xdotool(const std::string& arguments) {
+        const std::string command =
+            "DISPLAY=" + display_ + " timeout 10 xdotool " + arguments + " 2>/dev/null";
+        std::FILE* p = popen(command.c_str(), "r");
+        if (!p) return {};
+        std::string out;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, p))
+            out += buffer;
+        pclose(p);
+        return out;
+    }
+
+    // The window of that title once it shows; focused, so that keys go to it.
+    static Geometry find_window(const std::string& title) {
+        const std::string id = xdotool("search --sync --name '^" + title + "$'");
+        Geometry g;
+        if (id.empty()) return g;
+        const std::string window = id.substr(0, id.find('\n'));
+        xdotool("windowfocus --sync " + window);
+        std::istringstream lines(xdotool("getwindowgeometry --shell " + window));
+        std::string line;
+        while (std::getline(lines, line)) {
+            const size_t equals = line.find('=');
+            if (equals == std::string::npos) continue;
+            const std::string name = line.substr(0, equals);
+            const int value = std::atoi(line.c_str() + equals + 1);
+            if (name == "X") g.x = value;
+            if (name == "Y") g.y = value;
+            if (name == "WIDTH") g.width = value;
+            if (name == "HEIGHT") g.height = value;
+        }
+        return g;
+    }
+
+    static Image screen() { return read_xwd((framebuffer_dir_ / "Xvfb_screen0").string()); }
+
+    // Pixels of the picture that the window, at 2x, does not show as they are, outside the
+    // cell (row, column) where the pointer blinks.
+    static int differences(const Image& picture, const Geometry& g, int skip_row, int skip_column) {
+        const Image shown = screen();
+        if (shown.width < g.x + 2 * picture.width || shown.height < g.y + 2 * picture.height)
+            return -1;
+        int wrong = 0;
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                if (y / 16 == skip_row && x / 8 == skip_column) continue;
+                wrong += !(shown.at(g.x + 2 * x, g.y + 2 * y) == picture.at(x, y));
+                wrong += !(shown.at(g.x + 2 * x + 1, g.y + 2 * y + 1) == picture.at(x, y));
+            }
+        }
+        return wrong;
+    }
+
+    // Waits (up to 5 s) for the window to show the picture; the differences left.
+    static int settle_on(const Image& picture, const Geometry& g, int skip_row, int skip_column) {
+        int wrong = -1;
+        for (int i = 0; i < 50; ++i) {
+            wrong = differences(picture, g, skip_row, skip_column);
+            if (wrong == 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return wrong;
+    }
+
+    static Rgb pixel_now(int x, int y) {
+        return read_xwd_pixel((framebuffer_dir_ / "Xvfb_screen0").string(), x, y);
+    }
+
+    static inline pid_t server_ = -1;
+    static inline std::string display_;
+    static inline std::filesystem::path framebuffer_dir_;
+};
+
+TEST_F(WindowXvfb, ReaderShowsTheHeadlessPictureAtTwiceItsSizeAndTakesKeys) {
+    const TempDir temp(test_support::make_temp_dir("xvfb_pictures"));
+    const std::filesystem::path& dir = temp.path;
+    const test_support::RunResult headless = test_support::run_headless(
+        "hyperreader", {"COURS.EXE"},
+        "dump\ndump-png " + (dir / "first.png").string() + "\nkey Down\ndump-png " +
+            (dir / "second.png").string() + "\n",
+        DEMO_DIR);
+    ASSERT_FALSE(headless.dumps.empty()) << headless.errors;
+    const Image first = read_png((dir / "first.png").string());
+    const Image second = read_png((dir / "second.png").string());
+    ASSERT_EQ(first.width, 640);
+    ASSERT_EQ(second.height, 400);
+    // The reader shows the mouse pointer as the hardware cursor: a blinking block.
+    int pointer_row = -1, pointer_column = -1;
+    ASSERT_EQ(std::sscanf(headless.dumps[0].field("pointer").c_str(), "%d,%d", &pointer_row,
+                          &pointer_column),
+              2);
+
+    ProcessRun reader;
+    ASSERT_TRUE(reader.start(test_support::bin_dir() / "hyperreader",
+                             {"--display=window", "COURS.EXE"}, DEMO_DIR, environment()));
+    const Geometry g = find_window("Atelier - COURS.EXE");
+    ASSERT_GE(g.x, 0) << reader.errors();
+    EXPECT_EQ(g.width, 1280);
+    EXPECT_EQ(g.height, 800);
+    EXPECT_EQ(settle_on(first, g, pointer_row, pointer_column), 0);
+
+    const int cell_x = g.x + pointer_column * CELL_WIDTH + CELL_WIDTH / 2;
+    const int cell_y = g.y + pointer_row * CELL_HEIGHT + CELL_HEIGHT / 2;
+    const Rgb background = first.at(pointer_column * 8 + 4, pointer_row * 16 + 8);
+    bool block_seen = false, gap_seen = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!(block_seen && gap_seen) && std::chrono::steady_clock::now() < until) {
+        const bool blank = pixel_now(cell_x, cell_y) == background;
+        gap_seen = gap_seen || blank;
+        block_seen = block_seen || !blank;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(block_seen && gap_seen) << "the pointer's block blinks";
+
+    xdotool("key Down");
+    EXPECT_EQ(settle_on(second, g, pointer_row, pointer_column), 0);
+
+    xdotool("key ctrl+backslash");
+    EXPECT_EQ(reader.wait_exit(3000), 130);
+    EXPECT_EQ(reader.errors(), "");
+}
+
+TEST_F(WindowXvfb, KeysAndTheMouseReachTheProgramAsThePcGivesThem) {
+    const TempDir dir(test_support::make_temp_dir("xvfb_probe"));
+    ProcessRun probe;
+    ASSERT_TRUE(probe.start(test_support::bin_dir() / "window_probe", {"--display=window", "keys"},
+                            dir.path, environment()));
+    ASSERT_TRUE(probe.wait_output("ready\n", 5000)) << probe.errors();
+    const Geometry g = find_window("Atelier - window_probe");
+    ASSERT_GE(g.x, 0) << probe.errors();
+    xdotool("key --delay 20 ctrl+a F1 shift+Tab alt+x ctrl+c KP_Home");
+    xdotool("type --delay 20 aé");
+    const int x = g.x + 10 * CELL_WIDTH + CELL_WIDTH / 2, y = g.y + 5 * CELL_HEIGHT + 4;
+    xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+    xdotool("click 1");
+    xdotool("click 3");
+    ASSERT_TRUE(probe.wait_output("mouse 2 80 40\n", 5000)) << probe.output();
+    xdotool("key Escape");
+    EXPECT_EQ(probe.wait_exit(3000), 0) << probe.errors();
+
+    const std::vector<std::string> wanted = {
+        "key 1E01",      "key 3B00",      "key 0F00",      "key 2D00",      "key 0000 break",
+        "key 4700",      "key 1E61",      "key 0082",      "mouse 0 80 40", "mouse 1 80 40",
+        "mouse 0 80 40", "mouse 2 80 40", "mouse 0 80 40", "key 011B",
+    };
+    std::istringstream lines(probe.output());
+    std::string line;
+    size_t next = 0;
+    while (std::getline(lines, line) && next < wanted.size()) {
+        if (line == wanted[next]) ++next;
+    }
+    EXPECT_EQ(next, wanted.size())
+        << "missing \"" << (next < wanted.size() ? wanted[next] : "") << "\" in\n"
+        << probe.output();
+}
+
+TEST_F(WindowXvfb, BellFlashesTheWindowWhenNoAudioDeviceOpens) {
+    const TempDir dir(test_support::make_temp_dir("xvfb_probe"));
+    ProcessRun probe;
+    std::vector<std::string> env = environment();
+    env.push_back("SDL_AUDIODRIVER=none");
+    ASSERT_TRUE(probe.start(test_support::bin_dir() / "window_probe", {"--display=window", "beep"},
+                            dir.path, env));
+    ASSERT_TRUE(probe.wait_output("ready\n", 5000)) << probe.errors();
+    const Geometry g = find_window("Atelier - window_probe");
+    ASSERT_GE(g.x, 0);
+    const int x = g.x + 10 * CELL_WIDTH, y = g.y + 10 * CELL_HEIGHT;  // a black blank cell
+    ASSERT_TRUE(pixel_now(x, y) == Rgb{});
+    xdotool("key b");
+    bool flashed = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!flashed && std::chrono::steady_clock::now() < until) {
+        flashed = pixel_now(x, y) == Rgb{0xFF, 0xFF, 0xFF};
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(flashed);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(pixel_now(x, y) == Rgb{}) << "the flash is brief";
+    xdotool("key Escape");
+    EXPECT_EQ(probe.wait_exit(3000), 0);
+    EXPECT_EQ(probe.errors(), "");
+}
+
+TEST_F(WindowXvfb, WaitingReaderCostsAlmostNoCpu) {
+    ProcessRun reader;
+    ASSERT_TRUE(reader.start(test_support::bin_dir() / "hyperreader",
+                             {"--display=window", "--no-mouse", "COURS.EXE"}, DEMO_DIR,
+                             environment()));
+    ASSERT_GE(find_window("Atelier - COURS.EXE").x, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const long before = reader.cpu_ticks();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const long used = reader.cpu_ticks() - before;
+    EXPECT_LE(used, 5) << "clock ticks in 2 s";
+    reader.signal(SIGTERM);
+    EXPECT_EQ(reader.wait_exit(3000), 128 + SIGTERM);
+}
+
+}  // namespace
