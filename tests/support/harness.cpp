@@ -112,9 +112,11 @@ RunResult run_headless(const std::string& program, const std::vector<std::string
     std::ofstream(script_file, std::ios::binary) << script;
     std::ostringstream command;
     command << "cd " << shell_quote(working_dir.string()) << " && exec timeout 60 "
-            << shell_quote((bin_dir() / program).string()) << " --display=headless --script="
-            << shell_quote(script_file.string()) << " --screen-out=" << shell_quote(out_file.string());
-    for (const std::string& a : args) command << ' ' << shell_quote(a);
+            << shell_quote((bin_dir() / program).string())
+            << " --display=headless --script=" << shell_quote(script_file.string())
+            << " --screen-out=" << shell_quote(out_file.string());
+    for (const std::string& a : args)
+        command << ' ' << shell_quote(a);
     command << " </dev/null 2>" << shell_quote(err_file.string());
     const int status = std::system(command.str().c_str());
     RunResult r;
