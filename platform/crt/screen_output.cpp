@@ -128,14 +128,12 @@ Cursor cursor_in_window(Crt& crt) {
     return c;
 }
 
-// The text mode to work in: 80-column text modes stay; a 40-column one gives its 80-column
-// twin, since the console programs' frame needs 80 columns; any other mode gives mode 3.
+// The text mode to work in: the text modes 0 to 3 and the monochrome one stay as they are (a
+// 40-column one too); any other mode gives mode 3.
 uint8_t text_mode_for(uint8_t mode) {
     switch (mode) {
         case MODE_TEXT_40_GREY:
-            return MODE_TEXT_80_GREY;
         case MODE_TEXT_40_COLOUR:
-            return MODE_TEXT_COLOUR;
         case MODE_TEXT_80_GREY:
         case MODE_TEXT_COLOUR:
         case MODE_TEXT_MONO:

@@ -11,16 +11,17 @@ namespace {
 
 using platform::Regs;
 
-// The video mode in force when the program starts: the 80-column text modes stay, the 40-column
-// ones give their 80-column twins (the frame needs 80 columns), any other mode gives mode 3.
-TEST(CrtStartup, WorksInAnEightyColumnTextMode) {
+// The video mode in force when the program starts: the text modes 0 to 3 and the monochrome
+// one stay, 40-column ones included; any other mode gives mode 3.
+TEST(CrtStartup, KeepsATextModeAndSetsModeThreeOtherwise) {
     const struct {
         const char* options;
         int mode_after;
+        int columns;
     } cases[] = {
-        {"--start-mode=03", 0x03}, {"--start-mode=02", 0x02}, {"--start-mode=01", 0x03},
-        {"--start-mode=00", 0x02}, {"--start-mode=13", 0x03}, {"--start-mode=12", 0x03},
-        {"--start-mode=07", 0x07},
+        {"--start-mode=03", 0x03, 80}, {"--start-mode=02", 0x02, 80}, {"--start-mode=01", 0x01, 40},
+        {"--start-mode=00", 0x00, 40}, {"--start-mode=13", 0x03, 80}, {"--start-mode=12", 0x03, 80},
+        {"--start-mode=07", 0x07, 80},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);
@@ -28,8 +29,8 @@ TEST(CrtStartup, WorksInAnEightyColumnTextMode) {
         crt::Crt crt(m.pc());
         EXPECT_EQ(m.machine.intr(0x10, platform_test::ax_call(0x0F00)).al(), c.mode_after);
         EXPECT_EQ(crt.video_segment, c.mode_after == 0x07 ? 0xB000 : 0xB800);
-        EXPECT_EQ(crt.screen_columns, 80);
-        EXPECT_EQ(crt.window.right, 79);
+        EXPECT_EQ(crt.screen_columns, c.columns);
+        EXPECT_EQ(crt.window.right, c.columns - 1);
         EXPECT_EQ(crt.window.bottom, 24);
     }
 }

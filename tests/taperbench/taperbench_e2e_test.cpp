@@ -125,6 +125,14 @@ TEST(TaperbenchScreen, AGraphicsModeAtStartGivesTextModeThree) {
     EXPECT_EQ(r.exit_status, 0);
 }
 
+// A 40-column text mode stays as it is; the frame's windows do not fit in it and are ignored.
+TEST(TaperbenchScreen, AFortyColumnTextModeStays) {
+    const RunResult r = run("dump\n" + typed("F"), {"--start-mode=01"});
+    ASSERT_EQ(r.dumps.size(), 2u) << r.output << r.errors;
+    EXPECT_EQ(r.dumps[0].field("mode"), "01");
+    EXPECT_EQ(r.exit_status, 0);
+}
+
 TEST(TaperbenchTwoBalls, PromptsAndResultScreen) {
     const RunResult r = run(typed("1") + "dump\n" + typed("20") + typed("10") + typed("30") +
                             "dump\n" + typed("n") + "dump\n" + typed("f"));
