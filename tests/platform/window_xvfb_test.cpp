@@ -177,8 +177,9 @@ class WindowXvfb : public testing::Test {
     std::vector<std::string> environment() const {
         std::vector<std::string> env = {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11",
                                         "SDL_AUDIODRIVER=dummy"};
-        if (const char* asan = std::getenv("ASAN_OPTIONS"))
-            env.push_back(std::string("ASAN_OPTIONS=") + asan + ":detect_leaks=0");
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                      "detect_leaks=0");
         return env;
     }
 
