@@ -25,6 +25,8 @@ bool keyboard_push(MachineState& state, uint16_t key_code);
 bool keyboard_empty(const MachineState& state);
 bool keyboard_waiting(const MachineState& state);
 void keyboard_flush(MachineState& state);
+// Ctrl-Break: the BIOS sets its break flag and puts the key 0000h into the buffer.
+void keyboard_ctrl_break(MachineState& state);
 
 // BIOS ticks since midnight now, from the virtual clock.
 uint32_t timer_ticks(const MachineState& state);

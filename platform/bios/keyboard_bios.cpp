@@ -13,7 +13,9 @@ namespace platform {
 namespace {
 
 constexpr uint32_t BDA = 0x400;
-constexpr int POLLS_BEFORE_SLEEP = 2;  // a program that finds nothing twice in a row waits
+constexpr uint8_t BREAK_FLAG_SET = 0x80;     // 0040:0071 bit 7
+constexpr uint16_t BREAK_KEY_CODE = 0x0000;  // the buffer's mark of a Ctrl-Break
+constexpr int POLLS_BEFORE_SLEEP = 2;        // a program that finds nothing twice in a row waits
 
 uint16_t word_at(const MachineState& s, uint16_t off) {
     return static_cast<uint16_t>(s.memory[BDA + off] | (s.memory[BDA + off + 1] << 8));
@@ -83,6 +85,12 @@ bool keyboard_push(MachineState& s, uint16_t key_code) {
     set_word_at(s, tail, key_code);
     set_word_at(s, bda::KEYBOARD_TAIL, next);
     return true;
+}
+
+void keyboard_ctrl_break(MachineState& s) {
+    s.memory[BDA + bda::BREAK_FLAG] |= BREAK_FLAG_SET;
+    ++s.chain.break_count;
+    keyboard_push(s, BREAK_KEY_CODE);
 }
 
 void keyboard_flush(MachineState& s) {

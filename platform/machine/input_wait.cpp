@@ -37,6 +37,13 @@ void wait_for_input(Pc& pc) {
     if (chain_terminating(s, &status)) throw ChainTermination{status};
 }
 
+void terminate_chain(MachineState& s, int status) {
+    if (s.chain.terminate_status < 0) s.chain.terminate_status = status;
+    pthread_cond_broadcast(&s.chain.input_ready);
+    pthread_cond_broadcast(&s.chain.program_waits);
+    pthread_cond_broadcast(&s.chain.terminal_handover);
+}
+
 void notify_input(MachineState& state) {
     ChainLock lock(state);
     pthread_cond_broadcast(&state.chain.input_ready);

@@ -7,11 +7,11 @@
 #include <thread>
 
 #include "platform/bios/bios.h"
-#include "platform/bios/bios_data_area.h"
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/headless/script.h"
 #include "platform/frontend/screen_dump.h"
 #include "platform/machine/chain_lock.h"
+#include "platform/machine/input_wait.h"
 #include "platform/mouse/mouse_driver.h"
 #include "platform/video/picture_renderer.h"
 #include "platform/video/text_screen.h"
@@ -21,8 +21,6 @@ namespace platform {
 namespace {
 
 constexpr int EXIT_INPUT_EXHAUSTED = 250;
-constexpr uint16_t BREAK_KEY_CODE = 0x0000;  // what the BIOS puts in the buffer for Ctrl-Break
-constexpr uint8_t BREAK_FLAG_SET = 0x80;
 
 class HeadlessFrontend final : public Frontend {
   public:
@@ -155,9 +153,7 @@ class HeadlessFrontend final : public Frontend {
                 mouse_queue_report(s, c.buttons, c.x, c.y);
                 break;
             case ScriptCommand::Kind::Break:
-                s.memory[0x400 + bda::BREAK_FLAG] |= BREAK_FLAG_SET;
-                ++s.chain.break_count;
-                keyboard_push(s, BREAK_KEY_CODE);
+                keyboard_ctrl_break(s);
                 break;
             default:
                 break;
@@ -168,8 +164,7 @@ class HeadlessFrontend final : public Frontend {
         write_dump();
         std::fprintf(out_, "--- end: input exhausted\n");
         std::fflush(out_);
-        state_->chain.terminate_status = EXIT_INPUT_EXHAUSTED;
-        pthread_cond_broadcast(&state_->chain.input_ready);
+        terminate_chain(*state_, EXIT_INPUT_EXHAUSTED);
     }
 
     void write_dump() {

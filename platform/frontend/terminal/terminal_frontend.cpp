@@ -19,7 +19,6 @@
 #include <thread>
 
 #include "platform/bios/bios.h"
-#include "platform/bios/bios_data_area.h"
 #include "platform/codepage/cp437.h"
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/terminal/input_decoder.h"
@@ -27,6 +26,8 @@
 #include "platform/frontend/terminal/terminal_renderer.h"
 #include "platform/frontend/terminal/terminal_signals.h"
 #include "platform/machine/chain_lock.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/input_wait.h"
 #include "platform/mouse/mouse_driver.h"
 #include "platform/video/picture_renderer.h"
 #include "platform/video/text_screen.h"
@@ -51,27 +52,7 @@ constexpr uint8_t EMERGENCY_KEY = 0x1C;  // Ctrl+\ ends the whole chain at once
 constexpr uint8_t SUSPEND_KEY = 0x1A;    // Ctrl+Z suspends, under a job-control shell
 constexpr int EXIT_EMERGENCY = 130;
 constexpr int EXIT_BY_SIGNAL_BASE = 128;
-constexpr uint8_t BREAK_FLAG_SET = 0x80;
-constexpr uint16_t BREAK_KEY_CODE = 0x0000;  // what the BIOS puts in the buffer for Ctrl-Break
-constexpr uint32_t BDA = 0x400;
 constexpr int PIXELS_PER_CELL = 8;  // the mouse driver's positions in the 80 x 25 text modes
-constexpr long NS_PER_MS = 1000000;
-constexpr long NS_PER_S = 1000000000;
-
-int64_t now_ms() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-// The condition variables of the chain run on the real-time clock.
-timespec realtime_after_ms(int ms) {
-    timespec t{};
-    clock_gettime(CLOCK_REALTIME, &t);
-    t.tv_nsec += long{ms} * NS_PER_MS;
-    t.tv_sec += t.tv_nsec / NS_PER_S;
-    t.tv_nsec %= NS_PER_S;
-    return t;
-}
 
 bool same_screen(const TextScreen& a, const TextScreen& b) {
     return a.mode == b.mode && a.text == b.text && a.signal_on == b.signal_on &&
@@ -155,16 +136,16 @@ class TerminalFrontend final : public Frontend {
 
     void run() {
         const terminal::AlternateSignalStack stack;
-        draw(now_ms());
+        draw(host_monotonic_ms());
         while (!stopping_) {
             if (handover_requested()) {
                 lend_terminal();
                 continue;
             }
             pollfd fds[2] = {{wake_fd_, POLLIN, 0}, {reading_ ? tty_.fd() : -1, POLLIN, 0}};
-            poll(fds, 2, next_timeout(now_ms()));
+            poll(fds, 2, next_timeout(host_monotonic_ms()));
             if (stopping_) break;
-            int64_t now = now_ms();
+            int64_t now = host_monotonic_ms();
             if (fds[0].revents & POLLIN) {
                 terminal::drain_wake_pipe();
                 handle_signals(terminal::take_noted_signals());
@@ -175,7 +156,7 @@ class TerminalFrontend final : public Frontend {
             if (deliver_decoded()) {
                 active_until_ = now + ACTIVE_LINGER_MS;
                 wait_until_program_settles();
-                now = now_ms();
+                now = host_monotonic_ms();
             }
             if (ending_ && now >= end_deadline_) end_now();
             if (!shown_valid_ || now >= last_draw_ + FRAME_MS) draw(now);
@@ -240,9 +221,7 @@ class TerminalFrontend final : public Frontend {
                 keyboard_push(s, e.key_code);
                 break;
             case terminal::DecodedEvent::Break:
-                s.memory[BDA + bda::BREAK_FLAG] |= BREAK_FLAG_SET;
-                ++s.chain.break_count;
-                keyboard_push(s, BREAK_KEY_CODE);
+                keyboard_ctrl_break(s);
                 break;
             case terminal::DecodedEvent::Mouse: {
                 // The pointer cannot leave the PC's screen; while the screen is not shown
@@ -352,13 +331,9 @@ class TerminalFrontend final : public Frontend {
         ending_ = true;
         ending_status_ = status;
         ending_signal_ = signal_number;
-        end_deadline_ = now_ms() + CHAIN_END_GRACE_MS;
-        MachineState& s = *state_;
-        ChainLock lock(s);
-        if (s.chain.terminate_status < 0) s.chain.terminate_status = status;
-        pthread_cond_broadcast(&s.chain.input_ready);
-        pthread_cond_broadcast(&s.chain.program_waits);
-        pthread_cond_broadcast(&s.chain.terminal_handover);
+        end_deadline_ = host_monotonic_ms() + CHAIN_END_GRACE_MS;
+        ChainLock lock(*state_);
+        terminate_chain(*state_, status);
     }
 
     // A program that does not come to a wait for input does not hold the process.
@@ -399,7 +374,7 @@ class TerminalFrontend final : public Frontend {
                 if (noted & terminal::signal_bit(sig)) end_chain(EXIT_BY_SIGNAL_BASE + sig, sig);
             }
             if (noted & terminal::signal_bit(SIGTSTP)) terminal::stop_process();
-            if (ending_ && now_ms() >= end_deadline_) end_now();
+            if (ending_ && host_monotonic_ms() >= end_deadline_) end_now();
             lock.lock();
         }
         if (stopping_) return;
@@ -409,7 +384,7 @@ class TerminalFrontend final : public Frontend {
             if (was_foreground) tty_.become_foreground();
             tty_.take(mouse_reporting_);
             redraw_in_full();
-            draw(now_ms());
+            draw(host_monotonic_ms());
         }
         lock.lock();
         s.chain.terminal_released = 0;

@@ -23,12 +23,13 @@
 #include <thread>
 
 #include "platform/bios/bios.h"
-#include "platform/bios/bios_data_area.h"
 #include "platform/frontend/window/window_bell.h"
 #include "platform/frontend/window/window_keys.h"
 #include "platform/frontend/window/window_layout.h"
 #include "platform/frontend/window/window_overlay.h"
 #include "platform/machine/chain_lock.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/input_wait.h"
 #include "platform/mouse/mouse_driver.h"
 #include "platform/video/picture_renderer.h"
 #include "platform/video/text_screen.h"
@@ -53,26 +54,6 @@ constexpr int BYTES_PER_PIXEL = 3;
 
 constexpr int EXIT_EMERGENCY = 130;  // Ctrl+\ or the window closed
 constexpr int EXIT_BY_SIGNAL_BASE = 128;
-constexpr uint8_t BREAK_FLAG_SET = 0x80;
-constexpr uint16_t BREAK_KEY_CODE = 0x0000;  // what the BIOS puts in the buffer for Ctrl-Break
-constexpr uint32_t BDA = 0x400;
-constexpr long NS_PER_MS = 1000000;
-constexpr long NS_PER_S = 1000000000;
-
-int64_t now_ms() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-// The condition variables of the chain run on the real-time clock.
-timespec realtime_after_ms(int ms) {
-    timespec t{};
-    clock_gettime(CLOCK_REALTIME, &t);
-    t.tv_nsec += long{ms} * NS_PER_MS;
-    t.tv_sec += t.tv_nsec / NS_PER_S;
-    t.tv_nsec %= NS_PER_S;
-    return t;
-}
 
 // --- the host signals that end the chain: from the terminal that started it (Ctrl-C,
 // Ctrl+\, its hang-up) or from kill. The handler only notes the signal; the thread looks at
@@ -211,7 +192,7 @@ class WindowFrontend final : public Frontend {
         }
         open_done_.notify_all();
         if (!opened) return;
-        draw(now_ms());
+        draw(host_monotonic_ms());
         loop();
         bell_.close();
         close_window();
@@ -272,7 +253,7 @@ class WindowFrontend final : public Frontend {
         while (!stopping_) {
             SDL_Event event;
             bool input = false;
-            if (SDL_WaitEventTimeout(&event, next_timeout(now_ms()))) {
+            if (SDL_WaitEventTimeout(&event, next_timeout(host_monotonic_ms()))) {
                 input = handle(event);
                 while (!stopping_ && SDL_PollEvent(&event))
                     input = handle(event) || input;
@@ -280,10 +261,10 @@ class WindowFrontend final : public Frontend {
             if (stopping_) break;
             take_signals();
             if (input) {
-                active_until_ = now_ms() + ACTIVE_LINGER_MS;
+                active_until_ = host_monotonic_ms() + ACTIVE_LINGER_MS;
                 wait_until_program_settles();
             }
-            const int64_t now = now_ms();
+            const int64_t now = host_monotonic_ms();
             if (ending_ && now >= end_deadline_) end_now();
             if (now >= last_draw_ + FRAME_MS) {
                 draw(now);
@@ -427,9 +408,7 @@ class WindowFrontend final : public Frontend {
     bool deliver_break() {
         MachineState& s = *state_;
         ChainLock lock(s);
-        s.memory[BDA + bda::BREAK_FLAG] |= BREAK_FLAG_SET;
-        ++s.chain.break_count;
-        keyboard_push(s, BREAK_KEY_CODE);
+        keyboard_ctrl_break(s);
         pthread_cond_broadcast(&s.chain.input_ready);
         return true;
     }
@@ -564,13 +543,9 @@ class WindowFrontend final : public Frontend {
         if (ending_) return;
         ending_ = true;
         ending_status_ = status;
-        end_deadline_ = now_ms() + CHAIN_END_GRACE_MS;
-        MachineState& s = *state_;
-        ChainLock lock(s);
-        if (s.chain.terminate_status < 0) s.chain.terminate_status = status;
-        pthread_cond_broadcast(&s.chain.input_ready);
-        pthread_cond_broadcast(&s.chain.program_waits);
-        pthread_cond_broadcast(&s.chain.terminal_handover);
+        end_deadline_ = host_monotonic_ms() + CHAIN_END_GRACE_MS;
+        ChainLock lock(*state_);
+        terminate_chain(*state_, status);
     }
 
     // A program that does not come to a wait for input does not hold the process.
