@@ -24,36 +24,75 @@ int runtime_error_of(uint16_t dos_error) {
     return dos_error;
 }
 
-platform::Regs dos_call(Crt& crt, platform::Regs r) {
+platform::Regs dos_request(Crt& crt, platform::Regs r) {
     crt.pc.intr(INT_DOS, r);
+    return r;
+}
+
+platform::Regs dos_call(Crt& crt, platform::Regs r) {
+    r = dos_request(crt, r);
     if (r.carry) runtime_error_stop(crt, runtime_error_of(r.ax));
     return r;
 }
 
-uint32_t seek(Crt& crt, const TextFile& file, uint16_t function, uint32_t position) {
+platform::Regs seek_request(const TextFile& file, uint16_t function, uint32_t position) {
     platform::Regs r;
     r.ax = function;
     r.bx = file.handle;
     r.cx = static_cast<uint16_t>(position >> 16);
     r.dx = static_cast<uint16_t>(position);
-    r = dos_call(crt, r);
+    return r;
+}
+
+uint32_t seek(Crt& crt, const TextFile& file, uint16_t function, uint32_t position) {
+    const platform::Regs r = dos_call(crt, seek_request(file, function, position));
     return (uint32_t{r.dx} << 16) | r.ax;
 }
 
-uint16_t transfer(Crt& crt, const TextFile& file, uint16_t function, uint16_t bytes) {
+// AH=3Fh or AH=40h on the file's buffer.
+platform::Regs transfer_request(const Crt& crt, const TextFile& file, uint16_t function,
+                                uint16_t bytes) {
     platform::Regs r;
     r.ax = function;
     r.bx = file.handle;
     r.cx = bytes;
     r.ds = crt.data_segment;
     r.dx = file.buffer_offset;
-    return dos_call(crt, r).ax;
+    return r;
+}
+
+uint16_t transfer(Crt& crt, const TextFile& file, uint16_t function, uint16_t bytes) {
+    return dos_call(crt, transfer_request(crt, file, function, bytes)).ax;
+}
+
+// A write failed: the file is cut back to where the append began to write and gets back the
+// bytes that the Ctrl-Z cut took away, so that it holds its old bytes, whatever the buffer had
+// already written; then the program stops with the write's error. What fails in the taking
+// back is not reported over it.
+[[noreturn]] void stop_with_append_taken_back(Crt& crt, TextFile& file, int error) {
+    platform::Regs r = dos_request(crt, seek_request(file, DOS_SEEK_FROM_START, file.append_start));
+    if (!r.carry) r = dos_request(crt, transfer_request(crt, file, DOS_WRITE, 0));
+    if (!r.carry && file.cut_bytes > 0) {
+        for (uint16_t i = 0; i < file.cut_bytes; ++i)
+            crt.pc.write8(crt.data_segment, static_cast<uint16_t>(file.buffer_offset + i),
+                          file.cut[i]);
+        dos_request(crt, transfer_request(crt, file, DOS_WRITE, file.cut_bytes));
+    }
+    r = platform::Regs{};
+    r.ax = DOS_CLOSE;
+    r.bx = file.handle;
+    dos_request(crt, r);
+    file.open = false;
+    file.buffered = 0;
+    runtime_error_stop(crt, error);
 }
 
 void flush_buffer(Crt& crt, TextFile& file) {
     if (file.buffered == 0) return;
-    const uint16_t written = transfer(crt, file, DOS_WRITE, file.buffered);
-    if (written != file.buffered) runtime_error_stop(crt, ERROR_DISK_WRITE);
+    const platform::Regs r =
+        dos_request(crt, transfer_request(crt, file, DOS_WRITE, file.buffered));
+    if (r.carry) stop_with_append_taken_back(crt, file, runtime_error_of(r.ax));
+    if (r.ax != file.buffered) stop_with_append_taken_back(crt, file, ERROR_DISK_WRITE);
     file.buffered = 0;
 }
 
@@ -62,9 +101,11 @@ void require_open(Crt& crt, const TextFile& file) {
 }
 
 // The end of the file: at the first Ctrl-Z among its last 128 bytes, cut there, or behind
-// its last byte.
+// its last byte. The append remembers where it begins and what the cut took away.
 void find_end(Crt& crt, TextFile& file) {
     const uint32_t size = seek(crt, file, DOS_SEEK_FROM_END, 0);
+    file.append_start = size;
+    file.cut_bytes = 0;
     if (size == 0) return;
     const uint32_t start = size > TEXT_FILE_BUFFER_BYTES ? size - TEXT_FILE_BUFFER_BYTES : 0;
     seek(crt, file, DOS_SEEK_FROM_START, start);
@@ -72,8 +113,13 @@ void find_end(Crt& crt, TextFile& file) {
     for (uint16_t i = 0; i < got; ++i) {
         if (crt.pc.read8(crt.data_segment, static_cast<uint16_t>(file.buffer_offset + i)) ==
             END_OF_FILE_MARK) {
+            for (uint16_t j = i; j < got; ++j)
+                file.cut[j - i] =
+                    crt.pc.read8(crt.data_segment, static_cast<uint16_t>(file.buffer_offset + j));
             seek(crt, file, DOS_SEEK_FROM_START, start + i);
             transfer(crt, file, DOS_WRITE, 0);  // CX=0 cuts the file here
+            file.append_start = start + i;
+            file.cut_bytes = static_cast<uint16_t>(got - i);
             return;
         }
     }

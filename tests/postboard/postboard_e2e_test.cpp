@@ -2,13 +2,21 @@
 // news file with the start's date and time, and the ways a run leaves the file alone.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "tests/support/harness.h"
@@ -25,6 +33,7 @@ const std::string EXISTING = "Nouveaut\x82s de l'atelier\r\n";
 // A directory for one run, removed afterwards.
 struct NewsDirectory {
     NewsDirectory() : path(test_support::make_temp_dir("postboard")) {}
+    explicit NewsDirectory(std::filesystem::path on) : path(std::move(on)) {}
     ~NewsDirectory() {
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);
@@ -221,6 +230,115 @@ TEST(PostboardFile, AFullDiskStopsWithError101) {
     const RunResult r = run(dir, dialogue("N", "C", "T", "o"));
     EXPECT_EQ(r.exit_status, 101) << r.output << r.errors;
     EXPECT_EQ(r.last().row_text(20, 8, 31), "Runtime error 101 at 0000:0C1E.");
+}
+
+// A record that does not fit: where the disk ends, behind the place where the record begins
+// (the old file's end, or its Ctrl-Z), and how long the typed texts are.
+struct NoRoomCase {
+    const char* what;
+    size_t room;       // bytes that fit behind the record's start
+    std::string tail;  // the old file's bytes from its Ctrl-Z on, cut away by the append
+    size_t text_length;
+};
+
+const NoRoomCase NO_ROOM_CASES[] = {
+    {"the only write, at the close, is cut in a line", 50, "", 3},
+    {"two buffers written, the third one cut", 300, "", 126},
+    {"the Ctrl-Z cut is given back", 51, "\x1A\x1A\r\nvieille fin", 3},
+};
+
+// The old file: lines of text up to `start`, then the case's tail.
+std::string old_news(size_t start, const std::string& tail) {
+    std::string bytes = EXISTING;
+    while (bytes.size() + 50 <= start)
+        bytes += std::string(46, '=') + "\r\n";
+    bytes += std::string(start - bytes.size(), '-');
+    return bytes + tail;
+}
+
+std::string long_dialogue(size_t length, const std::string& answer) {
+    return dialogue(std::string(length, 'n'), std::string(length, 'c'), std::string(length, 't'),
+                    answer);
+}
+
+std::string record_of(size_t length) {
+    return record(AT_9_05, std::string(length, 'n'), std::string(length, 'c'),
+                  std::string(length, 't'));
+}
+
+// Large files compared without printing them.
+void expect_same_bytes(const std::string& actual, const std::string& expected) {
+    const auto differ =
+        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    EXPECT_TRUE(actual == expected) << actual.size() << " bytes, expected " << expected.size()
+                                    << ", first difference at " << (differ.first - actual.begin());
+}
+
+void expect_stopped_with_101(const RunResult& r) {
+    EXPECT_EQ(r.exit_status, 101) << r.output << r.errors;
+    ASSERT_FALSE(r.dumps.empty());
+    EXPECT_EQ(r.last().row_text(20, 8, 31), "Runtime error 101 at 0000:0C1E.");
+}
+
+// A tmpfs of a few pages, in a mount namespace of this test's process so that nothing of it
+// outlives the test.
+class SmallDisk {
+  public:
+    explicit SmallDisk(size_t pages) : path(test_support::make_temp_dir("small-disk")) {
+        if (unshare(CLONE_NEWNS) != 0) {
+            why_not = std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
+            return;
+        }
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            why_not = std::string("making / private: ") + std::strerror(errno);
+            return;
+        }
+        const std::string size = "size=" + std::to_string(pages * page_bytes());
+        if (mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()) != 0) {
+            why_not = std::string("mounting a tmpfs: ") + std::strerror(errno);
+            return;
+        }
+        mounted = true;
+    }
+    ~SmallDisk() {
+        if (mounted) umount2(path.c_str(), MNT_DETACH);
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    static size_t page_bytes() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
+    uint64_t free_bytes() const {
+        struct statvfs st {};
+        return statvfs(path.c_str(), &st) == 0 ? uint64_t{st.f_bavail} * st.f_frsize : 0;
+    }
+
+    std::filesystem::path path;
+    bool mounted = false;
+    std::string why_not;
+};
+
+// The disk fills while the record is written: the file keeps exactly its old bytes, and the
+// next record, once there is room, follows them as if nothing had happened.
+TEST(PostboardFullDisk, ARecordThatDoesNotFitIsTakenBackOut) {
+    for (const NoRoomCase& c : NO_ROOM_CASES) {
+        SCOPED_TRACE(c.what);
+        SmallDisk disk(2);
+        if (!disk.mounted) GTEST_SKIP() << "no tmpfs of our own here (" << disk.why_not << ")";
+        NewsDirectory dir(disk.path);
+        const size_t page = SmallDisk::page_bytes();
+        const std::string old = old_news(page - c.room, c.tail);
+        dir.write("NEWS.TXT", old);
+        dir.write("FILLER", std::string(page, 'f'));
+        ASSERT_EQ(disk.free_bytes(), 0u);
+
+        expect_stopped_with_101(run(dir, long_dialogue(c.text_length, "o")));
+        expect_same_bytes(dir.read("NEWS.TXT"), old);
+
+        std::filesystem::remove(dir.path / "FILLER");
+        const RunResult again = run(dir, long_dialogue(c.text_length, "o"));
+        EXPECT_EQ(again.exit_status, 0) << again.output << again.errors;
+        expect_same_bytes(dir.read("NEWS.TXT"),
+                          old.substr(0, page - c.room) + record_of(c.text_length));
+    }
 }
 
 TEST(PostboardStops, CtrlBreakWhileTypingLeavesTheFileAlone) {
