@@ -70,6 +70,12 @@ uint16_t dos_error_from_errno(int error) {
     }
 }
 
+// No room for more bytes: the disk is full, or so it is for this process (its quota, its
+// file-size limit).
+bool no_room(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
 uint16_t handle_table_offset(uint16_t handle) {
     return static_cast<uint16_t>(psp::HANDLES + handle);
 }
@@ -197,7 +203,7 @@ void dos_write_file(Pc& pc, Regs& r) {
         const ssize_t n =
             ::pwrite(file.fd, bytes.data() + written, bytes.size() - written, file.position);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != ENOSPC) return fail(r, dos_error_from_errno(errno));
+        if (n < 0 && !no_room(errno)) return fail(r, dos_error_from_errno(errno));
         if (n <= 0) break;
         written += static_cast<size_t>(n);
         file.position += static_cast<uint32_t>(n);

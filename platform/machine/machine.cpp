@@ -1,11 +1,13 @@
 #include "platform/machine/machine.h"
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "platform/bios/bios.h"
 #include "platform/dos/memory_arena.h"
@@ -38,7 +40,20 @@ void init_chain_sync(ChainState& chain) {
 MachineState* create_machine(const MachineConfig& config, std::string* reason) {
     const int fd = memfd_create("pc-machine", 0);
     if (fd < 0 || ftruncate(fd, sizeof(MachineState)) != 0) {
-        *reason = std::string("cannot create the machine's memory: ") + std::strerror(errno);
+        const int error = errno;
+        if (fd >= 0) close(fd);
+        rlimit limit{};
+        if (error == EFBIG && getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+            // The memory is a file of its own, so the file-size limit holds for it too.
+            constexpr rlim_t KIB = 1024;
+            const rlim_t needed_bytes = sizeof(MachineState);
+            *reason = "the file-size limit (ulimit -f) of " + std::to_string(limit.rlim_cur) +
+                      " bytes is below the " + std::to_string(needed_bytes) +
+                      " bytes of the machine's memory: raise it to at least " +
+                      std::to_string((needed_bytes + KIB - 1) / KIB) + " KiB";
+        } else {
+            *reason = std::string("cannot create the machine's memory: ") + std::strerror(error);
+        }
         return nullptr;
     }
     void* p = mmap(nullptr, sizeof(MachineState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);

@@ -223,6 +223,7 @@ int spawn_and_wait(MachineState& s, const Launch& launch, const ProgramStart& st
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGINT);
     sigaddset(&defaults, SIGQUIT);
+    sigaddset(&defaults, SIGXFSZ);  // ignored by the programs of the package only
     posix_spawnattr_setsigdefault(&attr, &defaults);
     short flags = POSIX_SPAWN_SETSIGDEF;
     if (launch.uses_host_terminal) borrow_host_terminal(s);

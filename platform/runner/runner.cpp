@@ -249,14 +249,22 @@ int run_first_program(int argc, char** argv, ProgramEntry entry, bool carries_im
     return outcome.code;
 }
 
+// A write past the file-size limit (ulimit -f) then fails with EFBIG, which DOS reports as a
+// full disk and the machine's start as a limit too small, instead of killing the program.
+void ignore_file_size_signal() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 }  // namespace
 
 int run_program_main(int argc, char** argv, ProgramEntry entry) {
+    ignore_file_size_signal();
     if (const char* machine = std::getenv(MACHINE_VARIABLE)) return run_attached(machine, entry);
     return run_first_program(argc, argv, entry, true, "FILE");
 }
 
 int run_native_program_main(int argc, char** argv, ProgramEntry entry, const char* usage) {
+    ignore_file_size_signal();
     if (const char* machine = std::getenv(MACHINE_VARIABLE)) return run_attached(machine, entry);
     return run_first_program(argc, argv, entry, false, usage);
 }

@@ -47,9 +47,10 @@ class FromReader : public ::testing::Test {
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
     }
-    test_support::RunResult run(const std::string& script) {
+    test_support::RunResult run(const std::string& script,
+                                const test_support::HostLimits& limits = {}) {
         return test_support::run_headless(
-            "hyperreader", {"--clock=2024-06-05T09:05:00", "COURS.EXE"}, script, dir_);
+            "hyperreader", {"--clock=2024-06-05T09:05:00", "COURS.EXE"}, script, dir_, limits);
     }
     std::string news() const {
         std::ifstream in(dir_ / "NEWS.TXT", std::ios::binary);
@@ -78,6 +79,24 @@ TEST_F(FromReader, RecorderAppendsToTheFileThatTheTailNames) {
     EXPECT_EQ(news(),
               "Nouvelles\r\n \r\nLe  5/ 6/2024 \x85  9: 5\r\nNOM           : Nom\r\n"
               "CLASSE        : Classe\r\nCOMMENTAIRES  : Avis\r\n");
+}
+
+// Under a file-size limit, the recorder that the reader started stops on a news file that has
+// reached it as on a full disk (the run-time error 101), leaves the file as it was, and the
+// reader shows its page again.
+TEST_F(FromReader, RecorderAtTheFileSizeLimitLeavesTheFileAndTheReaderGoesOn) {
+    constexpr size_t LIMIT_BYTES = 8 << 20;
+    std::string old = "Nouvelles\r\n";
+    old.resize(LIMIT_BYTES - 20, '=');  // 20 bytes short of the limit
+    std::ofstream(dir_ / "NEWS.TXT", std::ios::binary) << old;
+    const auto r =
+        run("key Down\nkey Enter\ntype Nom\nkey Enter\ntype Classe\nkey Enter\n"
+            "type Avis\nkey Enter\ntype o\nkey Enter\ndump\nkey q\n",
+            {LIMIT_BYTES});
+    ASSERT_EQ(r.dumps.size(), 2u) << r.output << r.errors;
+    EXPECT_EQ(r.dumps[0].row_text(3, 2, 9), "Nouvelles");
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_TRUE(news() == old) << news().size() << " bytes, expected " << old.size();
 }
 
 }  // namespace

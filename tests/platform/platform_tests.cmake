@@ -5,3 +5,8 @@ foreach(name pc_memory memory_arena program_loader machine_options video_bios ke
     atelier_test(platform_${name}_test ${CMAKE_CURRENT_LIST_DIR}/${name}_test.cpp)
     target_link_libraries(platform_${name}_test PRIVATE platform)
 endforeach()
+
+atelier_test(platform_file_size_limit_e2e_test ${CMAKE_CURRENT_LIST_DIR}/file_size_limit_e2e_test.cpp)
+target_link_libraries(platform_file_size_limit_e2e_test PRIVATE platform test_support
+                                                                hypertext_writer)
+add_dependencies(platform_file_size_limit_e2e_test hyperreader taperbench postboard)

@@ -59,9 +59,10 @@ std::string dialogue(const std::string& name, const std::string& class_name,
 }
 
 RunResult run(const NewsDirectory& dir, const std::string& script,
-              std::vector<std::string> arguments = {"NEWS.TXT"}) {
+              std::vector<std::string> arguments = {"NEWS.TXT"},
+              const test_support::HostLimits& limits = {}) {
     arguments.insert(arguments.begin(), CLOCK_9_05);
-    return test_support::run_headless("postboard", arguments, script, dir.path);
+    return test_support::run_headless("postboard", arguments, script, dir.path, limits);
 }
 
 std::string record(const std::string& date_time, const std::string& name,
@@ -338,6 +339,26 @@ TEST(PostboardFullDisk, ARecordThatDoesNotFitIsTakenBackOut) {
         EXPECT_EQ(again.exit_status, 0) << again.output << again.errors;
         expect_same_bytes(dir.read("NEWS.TXT"),
                           old.substr(0, page - c.room) + record_of(c.text_length));
+    }
+}
+
+// The same with the file-size limit of the recorder's process (ulimit -f), well above the
+// machine's own memory: a write past it stops the program as a full disk does.
+TEST(PostboardFullDisk, ARecordPastTheFileSizeLimitIsTakenBackOut) {
+    constexpr size_t LIMIT_BYTES = 8 << 20;
+    for (const NoRoomCase& c : NO_ROOM_CASES) {
+        SCOPED_TRACE(c.what);
+        NewsDirectory dir;
+        const std::string old = old_news(LIMIT_BYTES - c.room, c.tail);
+        dir.write("NEWS.TXT", old);
+        expect_stopped_with_101(
+            run(dir, long_dialogue(c.text_length, "o"), {"NEWS.TXT"}, {LIMIT_BYTES}));
+        expect_same_bytes(dir.read("NEWS.TXT"), old);
+
+        const RunResult again = run(dir, long_dialogue(c.text_length, "o"));
+        EXPECT_EQ(again.exit_status, 0) << again.output << again.errors;
+        expect_same_bytes(dir.read("NEWS.TXT"),
+                          old.substr(0, LIMIT_BYTES - c.room) + record_of(c.text_length));
     }
 }
 

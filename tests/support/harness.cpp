@@ -1,8 +1,10 @@
 #include "tests/support/harness.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -38,6 +40,24 @@ std::string shell_quote(const std::string& s) {
             out += c;
     }
     return out + "'";
+}
+
+// std::system, with the limits set in the child before the shell starts.
+int run_shell(const std::string& command, const HostLimits& limits) {
+    if (limits.file_size_bytes == 0) return std::system(command.c_str());
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        const rlimit limit{limits.file_size_bytes, limits.file_size_bytes};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return status;
 }
 
 }  // namespace
@@ -104,7 +124,8 @@ std::vector<ScreenDump> parse_dumps(const std::string& output) {
 }
 
 RunResult run_headless(const std::string& program, const std::vector<std::string>& args,
-                       const std::string& script, const std::filesystem::path& working_dir) {
+                       const std::string& script, const std::filesystem::path& working_dir,
+                       const HostLimits& limits) {
     const auto dir = make_temp_dir("run");
     const auto script_file = dir / "script.txt";
     const auto out_file = dir / "screen.txt";
@@ -118,7 +139,7 @@ RunResult run_headless(const std::string& program, const std::vector<std::string
     for (const std::string& a : args)
         command << ' ' << shell_quote(a);
     command << " </dev/null 2>" << shell_quote(err_file.string());
-    const int status = std::system(command.str().c_str());
+    const int status = run_shell(command.str(), limits);
     RunResult r;
     r.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.output = read_all(out_file);

@@ -39,11 +39,17 @@ std::filesystem::path bin_dir();
 // A fresh empty directory for one test, removed by the caller or left in /tmp.
 std::filesystem::path make_temp_dir(const std::string& tag);
 
+// Limits set on the program's process before it starts; 0 is none.
+struct HostLimits {
+    uint64_t file_size_bytes = 0;  // RLIMIT_FSIZE, as `ulimit -f` sets it
+};
+
 // Runs build/bin/<program> with `args` (machine options and the program's own arguments) and
 // `--display=headless --script=<file holding script>`, in `working_dir`.
 RunResult run_headless(const std::string& program, const std::vector<std::string>& args,
                        const std::string& script,
-                       const std::filesystem::path& working_dir = std::filesystem::current_path());
+                       const std::filesystem::path& working_dir = std::filesystem::current_path(),
+                       const HostLimits& limits = {});
 
 // Parses the dumps out of a screen-out stream.
 std::vector<ScreenDump> parse_dumps(const std::string& output);
