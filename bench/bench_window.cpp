@@ -18,6 +18,8 @@ namespace {
 constexpr double WINDOW_GOAL_PERCENT = 0.5;
 constexpr int XVFB_READY_MS = 10000;
 constexpr char XVFB_SCREEN[] = "1600x1000x24";
+// Start-up is over once half a second costs less than a fifth of a core (or after the limit).
+constexpr double SETTLE_STEP_MS = 500, SETTLE_BUSY_PERCENT = 20, SETTLE_LIMIT_MS = 10000;
 
 void sleep_ms(double ms) {
     std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
@@ -60,6 +62,25 @@ XServer start_xvfb(const std::string& xvfb) {
     return server;
 }
 
+double cpu_percent(long ticks, double wall_ms) {
+    return 100.0 * double(ticks) * 1000.0 / double(sysconf(_SC_CLK_TCK)) / wall_ms;
+}
+
+// Waits until the window is open and the start page drawn; returns how long that took.
+double settle(pid_t pid, double at_least_ms) {
+    const double begin = now_ms();
+    sleep_ms(at_least_ms);
+    while (now_ms() - begin < SETTLE_LIMIT_MS) {
+        const long ticks = cpu_ticks(pid);
+        const double step_begin = now_ms();
+        sleep_ms(SETTLE_STEP_MS);
+        const long used = cpu_ticks(pid) - ticks;
+        if (ticks < 0 || used < 0 || cpu_percent(used, now_ms() - step_begin) < SETTLE_BUSY_PERCENT)
+            break;
+    }
+    return now_ms() - begin;
+}
+
 std::string first_line(std::string text) {
     if (const size_t nl = text.find('\n'); nl != std::string::npos) text.resize(nl);
     return text;
@@ -91,7 +112,7 @@ void measure_window(const Settings& s, Measured* out) {
                          "SDL_AUDIODRIVER=dummy"};
     spawn.new_session = true;
     const pid_t reader = start(spawn);
-    sleep_ms(s.window_settle_ms);  // the window opened and the start page drawn
+    const double settled_ms = reader > 0 ? settle(reader, s.window_settle_ms) : 0;
     int status = -1;
     if (reader < 0 || has_ended(reader, &status)) {
         const std::string why = first_line(read_file(spawn.stderr_path));
@@ -101,7 +122,6 @@ void measure_window(const Settings& s, Measured* out) {
             row.failed = "the reader in a window ended at once (status " + std::to_string(status) +
                          "): " + why;
     } else {
-        const double tick_ms = 1000.0 / double(sysconf(_SC_CLK_TCK));
         for (int k = 0; k < s.window_samples; ++k) {
             const long ticks = cpu_ticks(reader);
             const double begin = now_ms();
@@ -113,13 +133,13 @@ void measure_window(const Settings& s, Measured* out) {
                              std::to_string(status) + ")";
                 break;
             }
-            row.values.push_back(100.0 * double(used) * tick_ms / wall);
+            row.values.push_back(cpu_percent(used, wall));
         }
         stop(reader);
         row.met = row.failed.empty() && median(row.values) < WINDOW_GOAL_PERCENT;
         char detail[120];
         std::snprintf(detail, sizeof detail, "CPU time over %d x %.1f s, after %.1f s to settle",
-                      s.window_samples, s.window_sample_ms / 1000, s.window_settle_ms / 1000);
+                      s.window_samples, s.window_sample_ms / 1000, settled_ms / 1000);
         row.details.push_back(detail);
     }
     stop(server.pid);

@@ -94,12 +94,15 @@ int main(int argc, char** argv) {
     size_t size = 0;
     uint8_t* file = read_file(argv[1], &size);
     if (!file) return fail("cannot read ", argv[1]);
-    if (size < 0x40 || file[0] != 'M' || file[1] != 'Z')
+    const size_t image = size < 0x40 ? 0 : (size_t)word_at(file + MZ_HEADER_PARAGRAPHS) * 16;
+    const size_t data = size < 0x40 ? 0
+                                    : image + (size_t)word_at(file + MZ_STACK_SEGMENT) * 16 +
+                                          word_at(file + MZ_STACK_POINTER);
+    if (size < 0x40 || file[0] != 'M' || file[1] != 'Z' || image + HEADER_END > size ||
+        data > size) {
+        free(file);
         return fail("not a picture file: ", argv[1]);
-    const size_t image = (size_t)word_at(file + MZ_HEADER_PARAGRAPHS) * 16;
-    const size_t data =
-        image + (size_t)word_at(file + MZ_STACK_SEGMENT) * 16 + word_at(file + MZ_STACK_POINTER);
-    if (image + HEADER_END > size || data > size) return fail("not a picture file: ", argv[1]);
+    }
     const uint8_t* header = file + image;
     const int16_t height = (int16_t)word_at(header + HEADER_HEIGHT);
     const int16_t bits = (int16_t)word_at(header + HEADER_BITS_PER_PIXEL);
@@ -112,7 +115,10 @@ int main(int argc, char** argv) {
 
     const size_t plane_bytes = (size_t)(screen_bytes_per_line * screen_lines);
     uint8_t* screen = calloc((size_t)planes * plane_bytes, 1);
-    if (!screen) return fail("out of memory", "");
+    if (!screen) {
+        free(file);
+        return fail("out of memory", "");
+    }
     size_t pos = data;
     for (long y = 0; y < lines; ++y) {
         for (int p = 0; p < planes; ++p) {
