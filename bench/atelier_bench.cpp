@@ -131,8 +131,11 @@ int main(int argc, char** argv) {
     s.work_dir = work;
     bench::end_sessions_on_signal();
 
-    std::printf("atelier-bench: %s run, %d rounds of %d runs; programs in %s\n",
-                quick ? "quick" : "full", s.rounds, s.samples, s.bin_dir.c_str());
+    const std::string load = bench::read_file("/proc/loadavg");
+    std::printf(
+        "atelier-bench: %s run, %d rounds of %d runs; programs in %s; load %s on %ld cores\n",
+        quick ? "quick" : "full", s.rounds, s.samples, s.bin_dir.c_str(),
+        load.substr(0, load.find(' ')).c_str(), sysconf(_SC_NPROCESSORS_ONLN));
     std::printf("%-*s %9s %9s %9s  %s\n", LABEL_WIDTH, "figure (ratio to its baseline)", "min",
                 "median", "max", "goal");
     std::fflush(stdout);

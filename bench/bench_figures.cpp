@@ -23,6 +23,8 @@ constexpr int DOWNS_TO_PICTURE_BUTTON = 5;
 const std::vector<std::string> PROGRAMS = {"hyperreader", "picstub", "picstub-svga", "taperbench",
                                            "postboard"};
 constexpr char WINDOW_LIBRARY[] = "libSDL2";
+// A /bin/true that waits longer for a core than it runs: the machine is busy.
+constexpr double BUSY_WALL_TO_CPU = 1.5;
 
 size_t count_of(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -35,6 +37,15 @@ std::string printed(const char* format, double a, double b = 0, double c = 0) {
     char line[200];
     std::snprintf(line, sizeof line, format, a, b, c);
     return line;
+}
+
+// On a busy machine each spawn waits for a core, which adds the same to both sides of a wall
+// ratio and pulls it towards 1.
+void note_busy_machine(double baseline_wall_ms, double baseline_cpu_ms, FigureRow* row) {
+    if (baseline_wall_ms > BUSY_WALL_TO_CPU * baseline_cpu_ms)
+        row->details.push_back(
+            "the machine is busy (/bin/true waits longer than it runs): the wall ratio is "
+            "pulled towards 1, read the CPU ratio");
 }
 
 Spawn reader_run(const Settings& s, const std::string& script) {
@@ -127,6 +138,7 @@ void measure_start(const Settings& s, Measured* out) {
     row.details.push_back(printed("CPU: reader %.2f ms, /bin/true %.3f ms, ratio %.1fx",
                                   median(reader_cpu), median(baseline_cpu),
                                   median(reader_cpu) / median(baseline_cpu)));
+    note_busy_machine(median(all_baseline), median(baseline_cpu), &row);
     out->rows.push_back(row);
 }
 
@@ -195,6 +207,7 @@ void measure_round_trip(const Settings& s, Measured* out) {
     row.details.push_back(printed("CPU: one round trip %.2f ms, /bin/true %.3f ms, ratio %.1fx",
                                   median(trip_cpu), median(baseline_cpu),
                                   median(trip_cpu) / median(baseline_cpu)));
+    note_busy_machine(median(all_baseline), median(baseline_cpu), &row);
     out->rows.push_back(row);
 }
 
