@@ -1,9 +1,12 @@
 #include "platform/machine/machine_options.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <optional>
+
+#include "platform/video/video_modes.h"
 
 namespace platform {
 
@@ -13,6 +16,8 @@ constexpr const char* DEFAULT_COMSPEC = "COMSPEC=C:\\COMMAND.COM";
 constexpr unsigned MIN_MEMORY_KB = 64, MAX_MEMORY_KB = 640;
 constexpr unsigned LOWEST_MEMORY_TOP = 0x0300;  // room for DOS and a small program
 constexpr unsigned HIGHEST_MEMORY_TOP = 0xA000;
+constexpr size_t MODE_DIGITS_MAX = 2;    // AL of INT 10h AH=00h
+constexpr unsigned HIGHEST_MODE = 0x7F;  // bit 7 of AL asks the BIOS to keep video memory
 
 struct Environment {
     std::vector<std::string> strings{DEFAULT_COMSPEC};
@@ -66,6 +71,44 @@ int64_t host_local_seconds() {
     tm local{};
     localtime_r(&now, &local);
     return static_cast<int64_t>(now) + local.tm_gmtoff;
+}
+
+// One or two hex digits, nothing else: the form in which a BIOS mode number is written.
+std::optional<unsigned> parse_mode_number(const std::string& text) {
+    if (text.empty() || text.size() > MODE_DIGITS_MAX) return std::nullopt;
+    for (char c : text) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    }
+    return parse_number(text, 16);
+}
+
+const char* adapter_name(AdapterKind adapter) {
+    switch (adapter) {
+        case AdapterKind::Vga:
+            return "vga";
+        case AdapterKind::Ega:
+            return "ega";
+        case AdapterKind::Cga:
+            return "cga";
+        case AdapterKind::Hercules:
+            return "hercules";
+        case AdapterKind::Mda:
+            return "mda";
+        default:
+            return "none";
+    }
+}
+
+// The BIOS modes of the adapter, as "00 01 02 03".
+std::string mode_list(const MachineConfig& c) {
+    std::string list;
+    for (unsigned mode = 0; mode <= HIGHEST_MODE; ++mode) {
+        if (!find_video_mode(c.adapter, static_cast<uint8_t>(mode), c.svga)) continue;
+        char number[4];
+        std::snprintf(number, sizeof number, "%s%02X", list.empty() ? "" : " ", mode);
+        list += number;
+    }
+    return list;
 }
 
 bool copy_path(char (&target)[PATH_CAPACITY], const std::string& value) {
@@ -155,9 +198,10 @@ struct Parser {
             c.dos_major = static_cast<uint8_t>(major);
             c.dos_minor = static_cast<uint8_t>(minor);
         } else if (name == "--start-mode" && has_value) {
-            const auto mode = parse_number(value, 16);
-            if (!mode || *mode > 0xFF)
-                return fail("--start-mode takes a video mode in hex, not '" + value + "'");
+            const auto mode = parse_mode_number(value);
+            if (!mode || *mode > HIGHEST_MODE)
+                return fail("--start-mode takes a video mode in hex (00 to 7F), not '" + value +
+                            "'");
             c.start_mode = static_cast<uint8_t>(*mode);
             start_mode_given = true;
         } else if (name == "--env" && has_value) {
@@ -192,6 +236,12 @@ struct Parser {
         if (!start_mode_given) {
             c.start_mode =
                 (c.adapter == AdapterKind::Mda || c.adapter == AdapterKind::Hercules) ? 0x07 : 0x03;
+        } else if (!find_video_mode(c.adapter, c.start_mode, c.svga)) {
+            char mode[4];
+            std::snprintf(mode, sizeof mode, "%02X", c.start_mode);
+            return fail(std::string("--start-mode=") + mode +
+                        ": --adapter=" + adapter_name(c.adapter) +
+                        " has no such mode (its modes: " + mode_list(c) + ")");
         }
         size_t used = 0;
         for (const std::string& s : environment.strings)
@@ -242,7 +292,7 @@ std::string machine_options_help(const std::string& program, const std::string& 
            "  --memory=KB                          conventional memory in KB (640)\n"
            "  --memory-top=SEG                     the paragraph where memory ends, hex (A000)\n"
            "  --dos-version=M.N                    what DOS reports as its version (5.0)\n"
-           "  --start-mode=HEX                     the video mode at start (03; 07 on "
+           "  --start-mode=HEX                     the adapter's video mode at start (03; 07 on "
            "mda/hercules)\n"
            "  --env=NAME=VALUE, --no-env           the DOS environment (COMSPEC=C:\\COMMAND.COM)\n"
            "  --clock=YYYY-MM-DDTHH:MM:SS          the DOS date and time at start (the host "

@@ -48,8 +48,8 @@ TEST(MachineOptions, GoodOptionsSetTheMachine) {
          [](C c) { return c.dos_major == 3 && c.dos_minor == 30; },
          "dos version"},
         {{"--start-mode=13"}, [](C c) { return c.start_mode == 0x13; }, "start mode in hex"},
-        {{"--adapter=mda", "--start-mode=3"},
-         [](C c) { return c.start_mode == 0x03; },
+        {{"--adapter=ega", "--start-mode=7"},
+         [](C c) { return c.start_mode == 0x07; },
          "a start mode given is kept"},
         {{"--script=in.txt", "--screen-out=out.txt"},
          [](C c) {
@@ -189,6 +189,7 @@ TEST(MachineOptions, EachBadOptionGivesOneLineNamingIt) {
         {"--dos-version=256.0", "--dos-version"},
         {"--start-mode=100", "--start-mode"},
         {"--start-mode=xyz", "--start-mode"},
+        {"--start-mode=", "--start-mode"},
         {"--env=PATH", "--env"},
         {"--env==x", "--env"},
         {"--no-env=1", "--no-env=1"},
@@ -207,6 +208,50 @@ TEST(MachineOptions, EachBadOptionGivesOneLineNamingIt) {
         const ParsedOptions p = parse({"--svga=ati", adapter});
         EXPECT_NE(p.error.find("--adapter=vga"), std::string::npos) << adapter << ": " << p.error;
     }
+}
+
+// A start mode is one or two hex digits naming a mode that the adapter has; anything else is
+// refused rather than left to a default.
+TEST(MachineOptions, StartModeMustBeAModeOfTheAdapter) {
+    struct StartModeCase {
+        std::vector<std::string> arguments;
+        int mode;  // -1: refused
+    };
+    const StartModeCase cases[] = {
+        {{"--start-mode=12"}, 0x12},
+        {{"--start-mode=7"}, 0x07},
+        {{"--adapter=cga", "--start-mode=06"}, 0x06},
+        {{"--start-mode=5f", "--svga=paradise"}, 0x5F},
+        {{"--adapter=mda", "--start-mode=07"}, 0x07},
+        {{"--adapter=hercules", "--start-mode=03"}, -1},
+        {{"--adapter=mda", "--start-mode=03"}, -1},
+        {{"--adapter=cga", "--start-mode=07"}, -1},
+        {{"--adapter=cga", "--start-mode=0D"}, -1},
+        {{"--adapter=ega", "--start-mode=12"}, -1},
+        {{"--adapter=none", "--start-mode=07"}, -1},
+        {{"--start-mode=5F"}, -1},
+        {{"--start-mode=5F", "--svga=ati"}, -1},
+        {{"--start-mode=14"}, -1},
+        {{"--start-mode=83"}, -1},
+        {{"--start-mode=0x3"}, -1},
+        {{"--start-mode= 3"}, -1},
+        {{"--start-mode=+3"}, -1},
+        {{"--start-mode=-0"}, -1},
+        {{"--start-mode=003"}, -1},
+    };
+    for (const StartModeCase& c : cases) {
+        const std::string what = c.arguments[0] + " " + c.arguments.back();
+        const ParsedOptions p = parse(c.arguments);
+        if (c.mode < 0) {
+            EXPECT_NE(p.error.find("--start-mode"), std::string::npos) << what << ": " << p.error;
+            EXPECT_EQ(p.error.find('\n'), std::string::npos) << p.error;
+        } else {
+            EXPECT_EQ(p.error, "") << what;
+            EXPECT_EQ(p.config.start_mode, c.mode) << what;
+        }
+    }
+    EXPECT_EQ(parse({"--adapter=cga", "--start-mode=07"}).error,
+              "--start-mode=07: --adapter=cga has no such mode (its modes: 00 01 02 03 04 05 06)");
 }
 
 TEST(MachineOptions, ProgramArgumentsFollowTheOptions) {

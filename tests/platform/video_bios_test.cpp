@@ -108,7 +108,6 @@ TEST(VideoBios, StartModeIsInForceAtPowerOn) {
         {{"--adapter=mda"}, 0x07, 0x0B0C},
         {{"--adapter=hercules"}, 0x07, 0x0B0C},
         {{"--start-mode=07"}, 0x07, 0x0B0C},
-        {{"--adapter=cga", "--start-mode=07"}, 0x03, 0x0607},  // not there: the colour mode
     };
     for (const StartCase& c : cases) {
         Machine m(c.options);
