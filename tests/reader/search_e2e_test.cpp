@@ -306,10 +306,12 @@ TEST(Search, LineEditor) {
 }
 
 // The scan stops at a line that begins in the last 16 bytes before the table area, even the
-// last page's line 24; 20 bytes before, the line is searched.
+// last page's line 24, in a file with little filler after its last page; 20 bytes before, the
+// line is searched.
 TEST(Search, LinesInTheLastSixteenBytesAreNotSearched) {
     tools::WriterOptions lf_only;
     lf_only.line_end = tools::LineEnd::LF;
+    lf_only.filler_line_ends = 4;
     struct Case {
         std::size_t padding;  // first line; sets where the page text ends in its paragraph
         uint32_t distance;    // from the start of line 24 to the table area
@@ -333,6 +335,23 @@ TEST(Search, LinesInTheLastSixteenBytesAreNotSearched) {
             expect_message_box(run.dumps[0], "ZZZ", NOT_FOUND);
         }
     }
+}
+
+// mkhyper writes enough filler: a short last line of the last page, which would begin 8 bytes
+// before the table area after four line ends, is found.
+TEST(Search, TheLastLineOfACourseFromMkhyperIsFound) {
+    tools::WriterOptions lf_only;
+    lf_only.line_end = tools::LineEnd::LF;
+    std::vector<std::string> lines(24);
+    lines[0] = std::string(15, '.');
+    lines[23] = "ZZZ";
+    tools::HypertextSource source;
+    source.pages.push_back(text_page("T", lines));
+    source.pages[0].table = tools::ButtonTableSource{};
+    Fixture f = make_fixture("search_last_line", source, lf_only);
+    const auto run = run_reader(f, search_for("zzz") + "dump\nkey q\n");
+    ASSERT_EQ(run.dumps.size(), 2u) << run.output;
+    expect_hit(run.dumps[0], Hit{"T", 24, 0, 3});
 }
 
 // What was typed is what is searched: Enter after an overwrite searches the edited text.

@@ -241,9 +241,30 @@ TEST(HypertextWriter, PagesArePaddedToTwentyFiveLines) {
             EXPECT_EQ(image[ends[k] - 1], 0x0A);
         }
         // filler: line ends, then zeros up to the table area's paragraph
-        EXPECT_EQ(image[layout.page_text_end], 0x0A);
-        EXPECT_EQ(image[layout.table_area_offset - 1], 0);
-        EXPECT_LT(layout.table_area_offset - layout.page_text_end, 4u + 16u);
+        EXPECT_EQ(count_byte(image, layout.page_text_end, layout.page_text_end + 16, 0x0A), 16u);
+        EXPECT_EQ(count_byte(image, layout.page_text_end + 16, layout.table_area_offset, 0),
+                  layout.table_area_offset - (layout.page_text_end + 16));
+        EXPECT_LT(layout.table_area_offset - layout.page_text_end, 16u + 16u);
+    }
+}
+
+// The search ends at a line that begins in the 16 bytes before the table area: wherever the
+// last page ends in its paragraph, its last line, however short, begins before them.
+TEST(HypertextWriter, TheLastLineOfTheLastPageBeginsBeforeTheSearchLimit) {
+    for (tools::LineEnd line_end : {tools::LineEnd::CR_LF, tools::LineEnd::LF}) {
+        for (std::size_t padding = 0; padding < 16; ++padding) {
+            std::string text = "T\n" + std::string(padding, '.') + "\n";
+            text += std::string(22, '\n') + "Z\n";
+            tools::HypertextSource source;
+            source.pages = {{"Titre\n", false, std::nullopt}, {text, false, std::nullopt}};
+            tools::WriterOptions options;
+            options.line_end = line_end;
+            tools::HypertextLayout layout;
+            ASSERT_FALSE(tools::write_hypertext(source, options, &layout).empty());
+            const uint32_t last_line =
+                layout.page_text_end - (line_end == tools::LineEnd::LF ? 2 : 3);
+            EXPECT_LT(last_line, layout.table_area_offset - 16) << padding;
+        }
     }
 }
 

@@ -57,7 +57,6 @@ constexpr std::string_view BANNER_TEXT =
     "Hypertext written by mkhyper, the course writer of the Atelier courseware tools";
 
 constexpr uint32_t PAGE_TEXT_OFFSET = uint32_t{PAGE_TEXT_SEGMENT} * PARAGRAPH_BYTES;
-constexpr int FILLER_LINE_ENDS = 4;  // empty lines after the last page
 
 constexpr std::size_t TABLE_AREA_HEADER_BYTES = 16;
 constexpr uint16_t WINDOW_RECORD_KIND = 2;
@@ -127,9 +126,8 @@ void write_page_text(Bytes& image, const PageSource& page, LineEnd line_end) {
     }
 }
 
-void write_page_filler(Bytes& image) {
-    for (int i = 0; i < FILLER_LINE_ENDS; ++i)
-        image.push_back(LF);
+void write_page_filler(Bytes& image, std::size_t line_ends) {
+    image.insert(image.end(), line_ends, LF);
     pad_to_paragraph(image);
 }
 
@@ -273,7 +271,7 @@ Bytes build_image(const HypertextSource& source, const WriterOptions& options,
         write_page_text(image, page, options.line_end);
     }
     layout.page_text_end = static_cast<uint32_t>(image.size());
-    write_page_filler(image);
+    write_page_filler(image, options.filler_line_ends);
     write_table_area(image, source, layout);
     layout.image_bytes = static_cast<uint32_t>(image.size());
 

@@ -115,12 +115,18 @@ enum class RelocationForm {
     SEGMENT_0,    // 0000h:0116h .. 0000h:011Ch
 };
 
+// The reader's search stops at a line that begins in the 16 bytes before the table area: with
+// this many line ends after the last page, every line of every page begins before them.
+constexpr std::size_t SEARCHABLE_FILLER_LINE_ENDS = 16;
+
 struct WriterOptions {
     LineEnd line_end = LineEnd::CR_LF;
     HeaderForm header = HeaderForm::THREE_PARAGRAPHS;
     RelocationForm relocations = RelocationForm::SEGMENT_10H;
     // default: history_segment - page_index_segment + 1
     std::optional<uint16_t> min_alloc_paragraphs;
+    // LFs after the last page (tests write fewer, to reach the search's limit).
+    std::size_t filler_line_ends = SEARCHABLE_FILLER_LINE_ENDS;
 };
 
 // Where everything landed. Offsets are image offsets (bytes from the start of the load image);
