@@ -142,8 +142,18 @@ void dos_open_file(Pc& pc, Regs& r) {
     while (entry < SFT_ENTRIES && table[entry].used)
         ++entry;
     if (handle == HANDLE_COUNT || entry == SFT_ENTRIES) return fail(r, DOS_ERROR_TOO_MANY_FILES);
-    const int fd = ::open(path.host_path.c_str(), host_open_flags(access) | O_CLOEXEC);
-    if (fd < 0) return fail(r, dos_error_from_errno(errno));
+    // Without waiting: a FIFO opened for writing would wait for a reader. A FIFO is no file
+    // that DOS can seek in; devices (a link to one) are taken as files.
+    const int fd =
+        ::open(path.host_path.c_str(), host_open_flags(access) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(r, errno == ENXIO ? DOS_ERROR_ACCESS_DENIED : dos_error_from_errno(errno));
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return fail(r, DOS_ERROR_ACCESS_DENIED);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     table[entry] = OpenFile{true, fd, 0, access};
     pc.write8(psp, handle_table_offset(handle), entry);
     succeed(r, handle);

@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,8 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/codepage/cp437.h"
@@ -49,12 +48,24 @@ std::string upper(std::string s) {
     return s;
 }
 
-std::vector<uint8_t> read_head(const std::string& path, size_t limit) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes(limit);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(limit));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    return bytes;
+// The first bytes of a program file; false when it is no regular file (a FIFO would wait for
+// a writer, a terminal for a key).
+bool read_head(const std::string& path, size_t limit, std::vector<uint8_t>* bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bytes->assign(regular ? limit : 0, 0);
+    size_t got = 0;
+    while (got < bytes->size()) {
+        const ssize_t n = ::read(fd, bytes->data() + got, bytes->size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    bytes->resize(got);
+    ::close(fd);
+    return regular;
 }
 
 std::vector<uint8_t> read_far(const Pc& pc, FarPtr p, size_t n) {
@@ -293,10 +304,12 @@ uint16_t HostProcess::execute(Pc& pc, const std::string& dos_path, uint16_t bloc
         launch.uses_host_terminal = true;
         loaded = load_native_program(s, request);
     } else {
-        std::vector<uint8_t> head = read_head(resolved.host_path, HEAD_BYTES);
+        std::vector<uint8_t> head;
+        if (!read_head(resolved.host_path, HEAD_BYTES, &head)) return DOS_ERROR_ACCESS_DENIED;
         const bool dos_image = head.size() >= 2 && ((head[0] == 'M' && head[1] == 'Z') ||
                                                     (head[0] == 'Z' && head[1] == 'M'));
-        if (dos_image) head = read_head(resolved.host_path, MAX_IMAGE_BYTES);
+        if (dos_image && !read_head(resolved.host_path, MAX_IMAGE_BYTES, &head))
+            return DOS_ERROR_ACCESS_DENIED;
         const ImageKind kind = classify_image(head, resolved.host_path);
         const std::string runner = image_runner_name(kind);
         if (!runner.empty()) {

@@ -1,14 +1,15 @@
 #include "platform/runner/runner.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,25 +38,48 @@ std::string program_name(const char* argv0) {
     return std::filesystem::path(argv0).filename().string();
 }
 
+// What a name that is not a plain file stands for, in the words of a file listing.
+const char* file_kind(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a directory, not a program file";
+    if (S_ISFIFO(mode)) return "is a FIFO, not a program file";
+    if (S_ISCHR(mode)) return "is a character device, not a program file";
+    if (S_ISBLK(mode)) return "is a block device, not a program file";
+    if (S_ISSOCK(mode)) return "is a socket, not a program file";
+    return "is not a regular file";
+}
+
+// The whole of a program file. It is opened without waiting (a FIFO would wait for a writer)
+// and read only when it is a regular file.
 bool read_file(const std::filesystem::path& path, std::vector<uint8_t>* bytes,
                std::string* reason) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        *reason = "no such file";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *reason = errno == ENOENT || errno == ENOTDIR ? "no such file" : std::strerror(errno);
         return false;
     }
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > MAX_PROGRAM_FILE_BYTES) {
+    struct stat st {};
+    bool good = false;
+    if (fstat(fd, &st) != 0) {
+        *reason = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        *reason = file_kind(st.st_mode);
+    } else if (static_cast<uint64_t>(st.st_size) > MAX_PROGRAM_FILE_BYTES) {
         *reason = "not a DOS executable (larger than 1 MB)";
-        return false;
+    } else {
+        bytes->resize(static_cast<size_t>(st.st_size));
+        size_t got = 0;
+        while (got < bytes->size()) {
+            const ssize_t n = ::read(fd, bytes->data() + got, bytes->size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        bytes->resize(got);
+        good = got == static_cast<size_t>(st.st_size);
+        if (!good) *reason = "cannot be read";
     }
-    std::ifstream in(path, std::ios::binary);
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        *reason = "cannot be read";
-        return false;
-    }
-    return true;
+    ::close(fd);
+    return good;
 }
 
 // DOS's view of a host file name: its 8.3 name in upper case on drive C:.

@@ -116,6 +116,26 @@ TEST(TextFile, FailuresStopWithTheirRunTimeErrors) {
               crt::ERROR_FILE_NOT_OPEN);
 }
 
+// A FIFO on the drive is no file to seek in: every access refuses it at once, where a plain
+// open would wait for the other end.
+TEST(DosFileServices, AFifoIsRefusedWithoutWaiting) {
+    ConsoleMachine m;
+    const auto drive = m.make_drive();
+    ASSERT_EQ(mkfifo((drive / "PIPE.TXT").c_str(), 0600), 0);
+    const uint16_t data = static_cast<uint16_t>(m.pc().program().psp_segment + 0x10);
+    const char name[] = "PIPE.TXT";
+    for (size_t i = 0; i < sizeof name; ++i)
+        m.pc().write8(data, static_cast<uint16_t>(i), static_cast<uint8_t>(name[i]));
+    for (uint16_t open : {0x3D00, 0x3D01, 0x3D02}) {
+        Regs r;
+        r.ax = open;
+        r.ds = data;
+        r = m.machine.intr(0x21, r);
+        EXPECT_TRUE(r.carry) << open;
+        EXPECT_EQ(r.ax, platform::DOS_ERROR_ACCESS_DENIED) << open;
+    }
+}
+
 // The DOS services underneath: handles from the PSP's table, the file pointer, reads, writes
 // and the cut, and the errors of bad handles and access.
 TEST(DosFileServices, HandlesPointerReadWriteAndCut) {
