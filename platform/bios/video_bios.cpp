@@ -7,8 +7,10 @@
 #include "platform/bios/bios_data_area.h"
 #include "platform/machine/machine_state.h"
 #include "platform/machine/pc.h"
+#include "platform/video/teleprinter.h"
 #include "platform/video/vga_mode_set.h"
 #include "platform/video/vga_registers.h"
+#include "platform/video/video_memory.h"
 #include "platform/video/video_modes.h"
 #include "platform/video/video_rom.h"
 
@@ -69,16 +71,22 @@ void beep(MachineState& s) {
     std::atomic_ref<uint32_t>(s.chain.beeps).fetch_add(1, std::memory_order_relaxed);
 }
 
-// AH=0Eh: the character at the cursor, which then moves on; BEL, BS, CR and LF act.
+// AH=0Eh: the character at the cursor, which then moves on; BEL, BS, CR and LF act. Without
+// a display the characters go to the teleprinter instead.
 void teletype(MachineState& s, uint8_t ch) {
+    if (ch == BEL) {
+        beep(s);
+        return;
+    }
+    if (!adapter_has_display(s.config.adapter)) {
+        teleprinter_print(s, ch);
+        return;
+    }
     const uint8_t page = bda8(s, bda::ACTIVE_PAGE);
     const uint16_t pos_offset = static_cast<uint16_t>(bda::CURSOR_POSITIONS + page * 2);
     uint8_t column = bda8(s, pos_offset), row = bda8(s, pos_offset + 1);
     const uint16_t columns = bda16(s, bda::VIDEO_COLUMNS);
     switch (ch) {
-        case BEL:
-            beep(s);
-            return;
         case BS:
             if (column > 0) --column;
             break;
@@ -108,7 +116,9 @@ void teletype(MachineState& s, uint8_t ch) {
     set_bda8(s, pos_offset + 1, row);
 }
 
+// A text mode in force on a display: the cells that the text services work on exist.
 bool text_mode_now(const MachineState& s) {
+    if (!adapter_has_display(s.config.adapter)) return false;
     return find_video_mode(s.config.adapter, bda8(s, bda::VIDEO_MODE), s.config.svga)
         .value_or(VideoMode{})
         .text;
@@ -178,6 +188,11 @@ uint32_t page_cursor_address(const MachineState& s, uint8_t page) {
 
 // AH=08h: the character and attribute at the cursor of page BH.
 void read_cell(MachineState& s, Regs& r) {
+    if (!adapter_has_display(s.config.adapter)) {
+        r.set_al(ABSENT_MEMORY);
+        r.set_ah(ABSENT_MEMORY);
+        return;
+    }
     if (!text_mode_now(s)) return;
     const uint32_t at = page_cursor_address(s, r.bh() & 7);
     r.set_al(s.memory[at]);
@@ -199,6 +214,7 @@ void write_cells(MachineState& s, const Regs& r, bool with_attribute) {
 }
 
 void clear_video_memory(MachineState& s, const VideoMode& mode) {
+    if (!adapter_has_display(s.config.adapter)) return;
     // The EGA/VGA modes at A000h keep their pixels in the planes, which the registers'
     // programming clears.
     if (adapter_is_ega_class(s.config.adapter) && mode.segment == GRAPHICS_SEGMENT) return;

@@ -20,9 +20,26 @@ std::string pointer_field(const TextScreen& t) {
     return std::to_string(t.pointer_row) + "," + std::to_string(t.pointer_column);
 }
 
+// A machine without a display: the teleprinter's lines, without cells or colours.
+std::string no_display_dump(const TextScreen& t) {
+    char header[80];
+    std::snprintf(header, sizeof header, "--- screen none cursor=%d,%d beeps=%u\n", t.cursor_row,
+                  t.cursor_column, t.beeps);
+    std::string out = header;
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+            const uint8_t ch = t.characters[row][column];
+            append_utf8(out, ch == 0 ? U' ' : cp437_to_unicode(ch));
+        }
+        out += '\n';
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string text_dump(const TextScreen& t) {
+    if (t.no_display) return no_display_dump(t);
     char header[160];
     std::snprintf(header, sizeof header,
                   "--- screen mode=%02X cursor=%d,%d shape=%04X pointer=%s beeps=%u\n", t.mode,

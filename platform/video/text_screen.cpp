@@ -1,5 +1,7 @@
 #include "platform/video/text_screen.h"
 
+#include <algorithm>
+
 #include "platform/bios/bios_data_area.h"
 #include "platform/machine/machine_state.h"
 #include "platform/mouse/mouse_driver.h"
@@ -19,7 +21,34 @@ uint16_t bda16(const MachineState& s, uint16_t off) {
 }
 }  // namespace
 
+namespace {
+
+constexpr uint8_t NORMAL_ATTRIBUTE = 0x07;
+static_assert(TELEPRINTER_ROWS == SCREEN_ROWS && TELEPRINTER_COLUMNS == SCREEN_COLUMNS);
+
+TextScreen capture_teleprinter(const MachineState& s) {
+    TextScreen t;
+    t.no_display = true;
+    t.mode = s.memory[BDA + bda::VIDEO_MODE];
+    const TeleprinterState& printer = s.video.teleprinter;
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+            t.characters[row][column] = printer.rows[row][column];
+            t.attributes[row][column] = NORMAL_ATTRIBUTE;
+        }
+    }
+    t.cursor_row = printer.row;
+    t.cursor_column = std::min<int>(printer.column, SCREEN_COLUMNS - 1);
+    t.cursor_shape = CURSOR_HIDDEN;
+    t.cursor_visible = false;
+    t.beeps = s.chain.beeps;
+    return t;
+}
+
+}  // namespace
+
 TextScreen capture_text_screen(const MachineState& s) {
+    if (!adapter_has_display(s.config.adapter)) return capture_teleprinter(s);
     TextScreen t;
     t.mode = s.memory[BDA + bda::VIDEO_MODE];
     const auto mode = find_video_mode(s.config.adapter, t.mode, s.config.svga);

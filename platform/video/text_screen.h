@@ -1,5 +1,6 @@
 // What the display shows in a text mode, read from the adapter's memory and the BIOS data
-// area: the renderers (terminal, window, dumps) all start from this.
+// area, or the teleprinter's lines on a machine without a display: the renderers (terminal,
+// window, dumps) all start from this.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,9 @@ struct TextScreen {
     int pointer_row = 0, pointer_column = 0;
     bool pointer_is_hardware_cursor = false;  // the driver moves the cursor to the pointer
     uint32_t beeps = 0;
+    // No display adapter: the rows are the teleprinter's lines (attribute 07h), the cursor is
+    // where it prints next.
+    bool no_display = false;
 };
 
 TextScreen capture_text_screen(const MachineState& state);

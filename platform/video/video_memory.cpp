@@ -3,6 +3,7 @@
 #include "platform/machine/machine_state.h"
 #include "platform/video/svga_banks.h"
 #include "platform/video/vga_registers.h"
+#include "platform/video/video_modes.h"
 
 namespace platform {
 
@@ -109,23 +110,25 @@ uint32_t linear_index(const MachineState& s, uint32_t offset, bool for_write) {
 }  // namespace
 
 bool video_memory_claims(const MachineState& s, uint32_t linear) {
-    if (linear < VIDEO_WINDOW_START || linear >= COLOUR_MEMORY_START) return false;
+    if (linear < VIDEO_WINDOW_START || linear >= VIDEO_MEMORY_END) return false;
     const AdapterKind adapter = s.config.adapter;
-    // A CGA, and a card that answers as nothing more than one, has no memory at B0000h.
-    if (linear >= MONO_MEMORY_START)
-        return adapter == AdapterKind::Cga || adapter == AdapterKind::None;
+    // Without an adapter nothing answers in the whole range.
+    if (!adapter_has_display(adapter)) return true;
+    if (linear >= COLOUR_MEMORY_START) return false;
+    // A CGA has no memory at B0000h.
+    if (linear >= MONO_MEMORY_START) return adapter == AdapterKind::Cga;
     return ega_class(adapter) && memory_map(s) <= MEMORY_MAP_A000_64K;
 }
 
 uint8_t video_memory_read(MachineState& s, uint32_t linear) {
-    if (linear >= VIDEO_WINDOW_END) return ABSENT_MEMORY;
+    if (linear >= VIDEO_WINDOW_END || !adapter_has_display(s.config.adapter)) return ABSENT_MEMORY;
     const uint32_t offset = (linear - VIDEO_WINDOW_START) & PLANE_OFFSET_MASK;
     if (chain_4(s)) return s.video.memory[linear_index(s, offset, false)];
     return planar_read(s, offset);
 }
 
 void video_memory_write(MachineState& s, uint32_t linear, uint8_t value) {
-    if (linear >= VIDEO_WINDOW_END) return;
+    if (linear >= VIDEO_WINDOW_END || !adapter_has_display(s.config.adapter)) return;
     const uint32_t offset = (linear - VIDEO_WINDOW_START) & PLANE_OFFSET_MASK;
     if (chain_4(s)) {
         s.video.memory[linear_index(s, offset, true)] = value;

@@ -1,6 +1,7 @@
 // The part of the address space between A0000h and BFFFFh that belongs to the display adapter
 // rather than to plain memory: the EGA/VGA window at A000h (planes, or one byte a pixel through
-// a super-VGA bank), and the monochrome range that a CGA does not answer.
+// a super-VGA bank), the monochrome range that a CGA does not answer, and all of it on a
+// machine without an adapter.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@ constexpr uint32_t VIDEO_WINDOW_START = 0xA0000;
 constexpr uint32_t VIDEO_WINDOW_END = 0xB0000;
 constexpr uint32_t MONO_MEMORY_START = 0xB0000;
 constexpr uint32_t COLOUR_MEMORY_START = 0xB8000;
+constexpr uint32_t VIDEO_MEMORY_END = 0xC0000;
 constexpr uint8_t ABSENT_MEMORY = 0xFF;  // what a read of an empty address gives
 
 // True when an access to `linear` goes to the adapter, not to the flat memory.

@@ -71,7 +71,8 @@ uint8_t super_vga_mode_number(SvgaChipset svga) {
 }
 
 std::optional<VideoMode> find_video_mode(AdapterKind adapter, uint8_t mode, SvgaChipset svga) {
-    // A card that answers no BIOS question still shows colour text as a CGA does.
+    // Without an adapter the system BIOS keeps the colour modes in its data area, as its
+    // equipment word says; nothing shows them.
     const bool cga_class = adapter == AdapterKind::Cga || adapter == AdapterKind::Ega ||
                            adapter == AdapterKind::Vga || adapter == AdapterKind::None;
     const bool ega_class = adapter == AdapterKind::Ega || adapter == AdapterKind::Vga;

@@ -56,4 +56,9 @@ uint8_t super_vga_mode_number(SvgaChipset svga);
 
 bool adapter_is_monochrome_only(AdapterKind adapter);
 
+// False for --adapter=none: no option ROM, no display memory at A0000h-BFFFFh.
+inline bool adapter_has_display(AdapterKind adapter) {
+    return adapter != AdapterKind::None;
+}
+
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/video/hercules.h"
 #include "platform/video/svga_banks.h"
 #include "platform/video/vga_registers.h"
+#include "platform/video/video_modes.h"
 
 namespace platform {
 
@@ -12,8 +13,14 @@ namespace {
 constexpr uint16_t CRTC_INDEX_MASK = 0x1F;
 
 bool has_colour_ports(AdapterKind a) {
-    return a == AdapterKind::Cga || a == AdapterKind::Ega || a == AdapterKind::Vga ||
-           a == AdapterKind::None;
+    return a == AdapterKind::Cga || a == AdapterKind::Ega || a == AdapterKind::Vga;
+}
+
+// Without an adapter the colour status port still gives retrace bits, so that a program's wait
+// for a retrace (the reader's on a colour screen without an EGA or VGA BIOS) ends, as every
+// polling loop here does.
+bool has_colour_status(AdapterKind a) {
+    return has_colour_ports(a) || !adapter_has_display(a);
 }
 
 bool ega_class(AdapterKind a) {
@@ -100,7 +107,7 @@ uint8_t video_port_read(MachineState& state, uint16_t port) {
     switch (port) {
         case CGA_STATUS_PORT:
             if (ega_class(adapter)) attribute_reset_flip_flop(state);
-            if (has_colour_ports(adapter)) return status_value(video, false);
+            if (has_colour_status(adapter)) return status_value(video, false);
             break;
         case MDA_STATUS_PORT:
             if (ega_class(adapter)) attribute_reset_flip_flop(state);

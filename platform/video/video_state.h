@@ -56,6 +56,18 @@ struct SvgaBankRegs {
     uint8_t tseng_segment = 0;                      // 3CDh: bits 0-3 write, 4-7 read bank
 };
 
+// A machine without a display adapter keeps what the BIOS teletype prints (DOS's character
+// output goes through it) as lines on paper: the last 25 of them, printed from the top, the
+// oldest going off when a line end comes on the last row. The running program writes it, the
+// front end reads it without a lock, as it reads video memory: a frame may show a line half
+// printed, the next one shows it whole.
+constexpr int TELEPRINTER_ROWS = 25;
+constexpr int TELEPRINTER_COLUMNS = 80;
+struct TeleprinterState {
+    uint8_t rows[TELEPRINTER_ROWS][TELEPRINTER_COLUMNS] = {};  // CP437; 00h where nothing came
+    uint8_t row = 0, column = 0;                               // where the next character goes
+};
+
 struct VideoState {
     uint8_t cga_mode_control = 0x29;  // port 3D8h: bit 3 video signal on, bit 5 blink
     uint8_t mda_mode_control = 0x29;  // port 3B8h; Hercules: bit 1 graphics, bit 7 page 1
@@ -70,6 +82,7 @@ struct VideoState {
     SvgaBankRegs svga;
     uint8_t latches[PLANE_COUNT] = {};  // loaded by every read of planar memory
     uint8_t memory[VIDEO_MEMORY_BYTES] = {};
+    TeleprinterState teleprinter;  // with --adapter=none only
 };
 
 }  // namespace platform

@@ -45,6 +45,9 @@ TEST(PictureDetection, EachMachineGivesItsAdapterCode) {
         {{"--adapter=cga"}, LATER, picture::ADAPTER_HERCULES},
         {{"--adapter=mda"}, EARLIER, picture::ADAPTER_NONE},
         {{"--adapter=mda"}, LATER, picture::ADAPTER_HERCULES},
+        // No ROM and no memory at B000h nor at B800h.
+        {{"--adapter=none"}, EARLIER, picture::ADAPTER_NONE},
+        {{"--adapter=none"}, LATER, picture::ADAPTER_HERCULES},
     };
     for (const DetectionCase& c : cases) {
         Machine m(c.options);
@@ -96,7 +99,7 @@ TEST(PictureDetection, TheMemoryProbeFindsMemoryOnlyWhereItAnswersAndPutsTheWord
         bool at_b000, at_b800;
     };
     const ProbeCase cases[] = {{"--adapter=cga", false, true},
-                               {"--adapter=none", false, true},
+                               {"--adapter=none", false, false},
                                {"--adapter=mda", true, true},
                                {"--adapter=hercules", true, true}};
     for (const ProbeCase& c : cases) {

@@ -228,6 +228,48 @@ TEST_F(PictureDisplay, NoAdapterAndAnUnsuitableOneEndWithTheirMessageAndTheModeU
     }
 }
 
+// A machine without an adapter: no ROM and no memory at B000h nor at B800h. The earlier build
+// finds no card; the later one takes a Hercules card at once, which cannot show 8 bits and
+// shows a 1-bit picture on nothing. The messages come as the teleprinter's lines and on
+// standard error.
+TEST_F(PictureDisplay, WithoutAnAdapterEachBuildTakesItsBranch) {
+    struct NoneCase {
+        const char* program;
+        std::vector<std::string> options;
+        std::string picture;
+        std::string script;
+        int exit_code;
+        std::vector<std::string> lines;  // the teleprinter's first lines in the last dump
+    };
+    const NoneCase cases[] = {
+        {"picstub", {}, "ONE_E.EXE", "", 1, {"No graphics card available", ""}},
+        {"picstub", {}, "EIGHT_E.EXE", "", 1, {"No graphics card available", ""}},
+        {"picstub-svga", {}, "EIGHT_L.EXE", "", 2, {"Inappropriate video card.", ""}},
+        {"picstub-svga", {}, "ONE_L.EXE", "dump\nkey Space\n", 0, {""}},
+        {"picstub-svga", {"/CGA"}, "ONE_L.EXE", "dump\nkey Space\n", 0, {""}},
+        {"picstub-svga", {"/VGA"}, "EIGHT_L.EXE", "dump\nkey Space\n", 0, {""}},
+    };
+    for (const NoneCase& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.picture);
+        std::vector<std::string> options = c.options;
+        options.insert(options.begin(), "--adapter=none");
+        const auto r = run(c.program, options, c.picture, c.script);
+        EXPECT_EQ(r.exit_status, c.exit_code) << r.output << r.errors;
+        EXPECT_EQ(r.end_line, "--- end: exit " + std::to_string(c.exit_code));
+        ASSERT_FALSE(r.dumps.empty()) << r.output;
+        for (const auto& d : r.dumps)
+            ASSERT_TRUE(d.no_display()) << d.header;
+        for (size_t row = 0; row < c.lines.size(); ++row) {
+            std::string text = r.last().row_text(static_cast<int>(row));
+            text.erase(text.find_last_not_of(' ') + 1);
+            EXPECT_EQ(text, c.lines[row]) << "row " << row;
+        }
+        if (c.exit_code != 0) {
+            EXPECT_EQ(r.errors, std::string(c.program) + ": " + c.lines[0] + "\n");
+        }
+    }
+}
+
 // The way students meet a picture: a hypertext button starts it through DOS, and the page
 // comes back after the key.
 TEST_F(PictureDisplay, AHypertextButtonShowsThePictureAndGetsItsPageBack) {

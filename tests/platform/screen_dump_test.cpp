@@ -125,5 +125,23 @@ TEST(ScreenDump, MachineScreenAsTheBiosLeftIt) {
     }
 }
 
+// Without a display the dump is the teleprinter's lines: what the BIOS teletype printed, with
+// no cells, colours or pointer.
+TEST(ScreenDump, WithoutADisplayTheTeleprinterLines) {
+    Machine m({"--adapter=none"});
+    m.intr(0x33, ax_call(0x0000));
+    m.intr(0x33, ax_call(0x0001));
+    for (const char ch : std::string("H\x82\r\n\a!")) {
+        m.intr(0x10, ax_call(static_cast<uint16_t>(0x0E00 | static_cast<uint8_t>(ch))));
+    }
+    const std::vector<std::string> lines =
+        lines_of(platform::text_dump(platform::capture_text_screen(m.state())));
+    ASSERT_EQ(lines.size(), 26u);
+    EXPECT_EQ(lines[0], "--- screen none cursor=1,1 beeps=1");
+    EXPECT_EQ(lines[1], "Hé" + std::string(78, ' '));
+    EXPECT_EQ(lines[2], "!" + std::string(79, ' '));
+    EXPECT_EQ(lines[25], std::string(80, ' '));
+}
+
 }  // namespace
 }  // namespace platform_test

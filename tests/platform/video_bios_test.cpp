@@ -220,6 +220,75 @@ TEST(VideoBios, TeletypeScrollsAtTheBottomRow) {
     }
 }
 
+struct TeleprinterCase {
+    const char* what;
+    std::string text;
+    std::vector<std::string> lines;  // from the top, blanks at the end cut
+    int row, column;                 // where the next character goes
+    uint32_t beeps;
+};
+
+std::string teleprinter_line(const platform::TeleprinterState& t, int row) {
+    std::string line;
+    for (const uint8_t ch : t.rows[row])
+        line.push_back(ch == 0 ? ' ' : static_cast<char>(ch));
+    return line.erase(line.find_last_not_of(' ') + 1);
+}
+
+// Without a display the teletype prints on the teleprinter: from the top line, CR, LF and BS
+// as on a screen, a full line going on on the next, the oldest line going off at the bottom.
+// The text services have no cells to work on.
+TEST(VideoBios, WithoutADisplayTheTeletypePrintsLines) {
+    std::string many;
+    for (int n = 0; n < 26; ++n) {
+        many += 'L';
+        many += std::to_string(n);
+        many += "\r\n";
+    }
+    const TeleprinterCase cases[] = {
+        {"CR LF", "AB\r\nC", {"AB", "C"}, 1, 1, 0},
+        {"LF keeps the column", "AB\nC", {"AB", "  C"}, 1, 3, 0},
+        {"BS, then a character over the last", "AB\bC", {"AC"}, 0, 2, 0},
+        {"BEL beeps and prints nothing", "\a", {""}, 0, 0, 1},
+        {"a full line and CR LF: no empty line",
+         std::string(80, 'x') + "\r\nY",
+         {std::string(80, 'x'), "Y"},
+         1,
+         1,
+         0},
+        {"the 81st character goes on the next line",
+         std::string(81, 'x'),
+         {std::string(80, 'x'), "x"},
+         1,
+         1,
+         0},
+        {"26 lines: the first goes off", many, {"L2", "L3"}, 24, 0, 0},
+    };
+    for (const TeleprinterCase& c : cases) {
+        Machine m({"--adapter=none"});
+        const uint32_t beeps_before = m.state().chain.beeps;
+        teletype(m, c.text);
+        const platform::TeleprinterState& t = m.state().video.teleprinter;
+        for (size_t row = 0; row < c.lines.size(); ++row)
+            EXPECT_EQ(teleprinter_line(t, static_cast<int>(row)), c.lines[row]) << c.what;
+        EXPECT_EQ(t.row, c.row) << c.what;
+        EXPECT_EQ(t.column, c.column) << c.what;
+        EXPECT_EQ(m.state().chain.beeps - beeps_before, c.beeps) << c.what;
+    }
+    Machine m({"--adapter=none"});
+    video(m, 0x0200, 0, 0, 0x0505);
+    teletype(m, "Z");
+    EXPECT_EQ(teleprinter_line(m.state().video.teleprinter, 0), "Z") << "the cursor is not used";
+    video(m, 0x0941, 0x0007, 10);         // ten "A" in 07h
+    video(m, 0x0601, 0x0700, 0, 0x184F);  // scroll one line
+    EXPECT_EQ(video(m, 0x0800).ax, 0xFFFF) << "no cell to read";
+    const platform::TextScreen screen = platform::capture_text_screen(m.state());
+    EXPECT_TRUE(screen.no_display);
+    EXPECT_EQ(screen.characters[0][0], 'Z');
+    EXPECT_EQ(screen.characters[0][1], 0x00);
+    EXPECT_FALSE(screen.cursor_visible);
+}
+
 struct AdapterAnswer {
     const char* adapter;
     bool vga_answer;  // INT 10h AX=1A00h
@@ -259,7 +328,7 @@ TEST(VideoPorts, StatusBitsComeAndGoWithinAFewReads) {
     const StatusCase cases[] = {
         {"cga", 0x3DA, 0x01},      {"cga", 0x3DA, 0x08},      {"ega", 0x3DA, 0x01},
         {"vga", 0x3DA, 0x01},      {"vga", 0x3DA, 0x08},      {"mda", 0x3BA, 0x01},
-        {"hercules", 0x3BA, 0x01}, {"hercules", 0x3BA, 0x80},
+        {"hercules", 0x3BA, 0x01}, {"hercules", 0x3BA, 0x80}, {"none", 0x3DA, 0x01},
     };
     constexpr int FEW_READS = 40;
     for (const StatusCase& c : cases) {
@@ -280,6 +349,12 @@ TEST(VideoPorts, StatusBitsComeAndGoWithinAFewReads) {
     for (int i = 0; i < 64; ++i)
         seen |= mda.pc().in8(0x3BA);
     EXPECT_EQ(seen & 0x80, 0);
+    // Without an adapter only the colour status answers, for the retrace waits.
+    Machine none({"--adapter=none"});
+    none.pc().out8(0x3D4, 0x0E);
+    none.pc().out8(0x3D5, 0x12);
+    EXPECT_EQ(none.pc().in8(0x3D5), 0xFF);
+    EXPECT_EQ(none.pc().in8(0x3BA), 0xFF);
 }
 
 TEST(VideoPorts, CgaModeControlTurnsTheVideoSignalOffAndOn) {

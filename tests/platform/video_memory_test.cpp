@@ -109,6 +109,25 @@ TEST(VideoMemory, ACgaHasNoMemoryAtB000h) {
     }
 }
 
+// A machine without an adapter: no address from A0000h to BFFFFh answers, in any mode that
+// its BIOS keeps, and neither the BIOS nor a program leaves anything there.
+TEST(VideoMemory, WithoutAnAdapterNothingAnswersFromA0000hToBFFFFh) {
+    Machine m({"--adapter=none"});
+    for (const uint16_t mode : {0x03, 0x06, 0x00}) {
+        set_mode(m, static_cast<uint8_t>(mode));
+        m.intr(0x10, ax_call(0x0E41));  // teletype "A"
+        for (const uint32_t linear : {0xA0000u, 0xAFFFFu, 0xB0000u, 0xB8000u, 0xB8001u, 0xBFFFFu}) {
+            const auto segment = static_cast<uint16_t>(linear >> 4);
+            const auto offset = static_cast<uint16_t>(linear & 0xF);
+            m.pc().write8(segment, offset, 0x34);
+            EXPECT_EQ(m.pc().read8(segment, offset), 0xFF) << std::hex << linear;
+            EXPECT_EQ(m.state().memory[linear], 0x00) << std::hex << linear;
+        }
+    }
+    EXPECT_EQ(m.pc().read8(0x9FFF, 0xF), 0x00) << "conventional memory ends below";
+    EXPECT_EQ(m.pc().read16(0xC000, 0), 0xFFFF) << "no option ROM";
+}
+
 struct ChipsetCase {
     const char* option;
     uint8_t mode;

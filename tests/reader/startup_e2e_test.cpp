@@ -102,6 +102,35 @@ TEST(Startup, NoFreeMemoryAboveTheHistoryPrintsTheMessageAndEnds) {
     EXPECT_EQ(runs.exit_status, 0);
 }
 
+// A machine without a display: the reader runs blind and ends with q; what it prints through
+// DOS (here the start-up's lack of memory) comes as the teleprinter's first line.
+TEST(Startup, WithoutADisplayOnlyWhatDosPrintsIsShown) {
+    tools::HypertextSource source = chain_of_pages(
+        2, [](int) { return 2; }, PADDING_FOR_MEMORY_TOP);
+    tools::WriterOptions options;
+    options.min_alloc_paragraphs = 0;
+    Fixture f = make_fixture("no_display", source, options);
+    const uint16_t history = Fixture::absolute(f.layout.history_segment);
+
+    const auto blind =
+        run_reader(f, "dump\nkey Enter\nkey F1\ndump\nkey Esc\nkey q\n", {"--adapter=none"});
+    EXPECT_EQ(blind.exit_status, 0) << blind.output << blind.errors;
+    EXPECT_EQ(blind.end_line, "--- end: exit 0");
+    ASSERT_EQ(blind.dumps.size(), 3u) << blind.output;
+    for (const auto& d : blind.dumps) {
+        EXPECT_EQ(d.header, "--- screen none cursor=0,0 beeps=0");
+        for (int r = 0; r < 25; ++r)
+            EXPECT_EQ(d.row_text(r), std::string(80, ' ')) << r;
+    }
+
+    const auto refused =
+        run_reader(f, "dump\nkey q\n", {"--adapter=none", memory_top_option(history)});
+    EXPECT_EQ(refused.exit_status, 0) << refused.output << refused.errors;
+    ASSERT_EQ(refused.dumps.size(), 1u) << refused.output;
+    EXPECT_EQ(refused.last().header, "--- screen none cursor=0,41 beeps=0");
+    EXPECT_EQ(refused.last().row_text(0, 0, 40), " La mémoire disponible est insuffisante ");
+}
+
 // Five pages of 20 000-character lines: 100 KB of page text, every page found.
 TEST(Startup, PageIndexReachesBeyondSixtyFourKilobytes) {
     tools::HypertextSource source;

@@ -76,6 +76,10 @@ std::string ScreenDump::row_text(int row, int from, int count) const {
     return r.substr(a, b - a);
 }
 
+bool ScreenDump::no_display() const {
+    return header.rfind("--- screen none ", 0) == 0;
+}
+
 std::string ScreenDump::field(const std::string& name) const {
     std::string key(1, ' ');
     key += name;
@@ -115,7 +119,7 @@ std::vector<ScreenDump> parse_dumps(const std::string& output) {
         if (line.find(" graphics=") == std::string::npos) {
             for (int i = 0; i < 25 && std::getline(in, line); ++i)
                 d.text.push_back(line);
-            for (int i = 0; i < 25 && std::getline(in, line); ++i)
+            for (int i = 0; i < 25 && !d.no_display() && std::getline(in, line); ++i)
                 d.hex.push_back(line);
         }
         dumps.push_back(d);

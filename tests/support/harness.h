@@ -9,13 +9,15 @@
 
 namespace test_support {
 
-// One `dump` of a text mode: the header line, 25 rows of glyphs and 25 rows of hex cells.
+// One `dump` of a text mode: the header line, 25 rows of glyphs and 25 rows of hex cells; on
+// a machine without a display the teleprinter's 25 lines and no cells.
 struct ScreenDump {
     std::string header;             // "--- screen mode=03 cursor=..." (without the newline)
     std::vector<std::string> text;  // 25 rows of 80 glyphs, UTF-8
     std::vector<std::string> hex;   // 25 rows of 160 hex digit pairs
 
     bool is_text() const { return !hex.empty(); }
+    bool no_display() const;  // "--- screen none ..."
     uint8_t char_at(int row, int column) const;
     uint8_t attr_at(int row, int column) const;
     // The glyphs of one row from column `from`, `count` characters (UTF-8).
