@@ -13,7 +13,7 @@
 namespace platform {
 
 constexpr uint32_t MACHINE_STATE_MAGIC = 0x50434D53;  // "SMCP"
-constexpr uint32_t MACHINE_STATE_VERSION = 2;
+constexpr uint32_t MACHINE_STATE_VERSION = 3;
 
 enum class AdapterKind : uint8_t { None, Mda, Hercules, Cga, Ega, Vga };
 enum class SvgaChipset : uint8_t { None, Paradise, Ati, Trident, Tseng };
