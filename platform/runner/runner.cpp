@@ -185,13 +185,14 @@ bool set_path(char (&target)[PATH_CAPACITY], const std::string& value) {
 // The first program of a chain, started from Linux: `FILE` is its DOS image when it has
 // one; otherwise DOS gives it a program segment prefix only.
 int run_first_program(int argc, char** argv, ProgramEntry entry, bool carries_image,
-                      const std::string& usage) {
+                      const std::string& usage, const char* help_notes = "") {
     const std::string name = program_name(argv[0]);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     ParsedOptions options =
         parse_machine_options(arguments, isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
     if (options.help) {
         std::fputs(machine_options_help(name, usage).c_str(), stdout);
+        std::fputs(help_notes, stdout);
         return 0;
     }
     if (!options.error.empty()) {
@@ -281,10 +282,10 @@ void ignore_file_size_signal() {
 
 }  // namespace
 
-int run_program_main(int argc, char** argv, ProgramEntry entry) {
+int run_program_main(int argc, char** argv, ProgramEntry entry, const char* help_notes) {
     ignore_file_size_signal();
     if (const char* machine = std::getenv(MACHINE_VARIABLE)) return run_attached(machine, entry);
-    return run_first_program(argc, argv, entry, true, "FILE");
+    return run_first_program(argc, argv, entry, true, "FILE", help_notes);
 }
 
 int run_native_program_main(int argc, char** argv, ProgramEntry entry, const char* usage) {

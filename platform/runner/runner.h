@@ -7,8 +7,9 @@
 namespace platform {
 
 // For a program that runs from an executable image it carries (a hypertext, a picture):
-// `program [machine options] FILE [arguments]`. Returns the process's exit status.
-int run_program_main(int argc, char** argv, ProgramEntry entry);
+// `program [machine options] FILE [arguments]`. Returns the process's exit status. `help_notes`
+// follow the machine options in --help.
+int run_program_main(int argc, char** argv, ProgramEntry entry, const char* help_notes = "");
 
 // For a Linux program of the package that brings no DOS image (the calculator, the
 // recorder): `program [machine options] [arguments]`, the arguments becoming its command tail.

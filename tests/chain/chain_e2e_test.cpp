@@ -211,6 +211,38 @@ TEST_F(ChainTest, InterpreterWithATailRunsItUnchanged) {
     EXPECT_EQ(r.dumps[0].row_text(3, 2, 5), "Sonde");
 }
 
+// A course is a program: a button with an empty name gives its tail to the host shell, which
+// runs the command. Opened with --no-env the course finds no COMSPEC and reaches no shell.
+TEST_F(ChainTest, WithoutComspecNoButtonReachesTheHostShell) {
+    write_hypertext("HOST.EXE", R"(
+program host "" keep " /C touch HOSTRAN"
+page menu
+button 1 2 1 20 run host
+|Menu
+|  Commande
+)");
+    struct Case {
+        std::vector<std::string> options;
+        bool shell_ran;
+    };
+    for (const Case& c : {Case{{}, true}, Case{{"--no-env"}, false}}) {
+        SCOPED_TRACE(c.shell_ran ? "COMSPEC" : "--no-env");
+        fs::remove(dir_ / "HOSTRAN");
+        std::vector<std::string> args = c.options;
+        args.push_back("HOST.EXE");
+        const RunResult r = test_support::run_headless("hyperreader", args,
+                                                       "key Enter\ndump\nkey Esc\nkey q\n", dir_);
+        ASSERT_EQ(r.exit_status, 0) << r.errors;
+        ASSERT_EQ(r.dumps.size(), 2u) << r.output;
+        EXPECT_EQ(fs::exists(dir_ / "HOSTRAN"), c.shell_ran);
+        if (c.shell_ran) {
+            EXPECT_EQ(r.dumps[0].row_text(0, 0, 4), "Menu");  // back on the page
+        } else {
+            EXPECT_EQ(r.dumps[0].row_text(1, 0, 40), " Chemin d'accès à COMMAND.COM non trouvé");
+        }
+    }
+}
+
 TEST_F(ChainTest, ScreenAsIsKeepsThePageAndTheHiddenCursor) {
     const RunResult r = run("key End\nkey Enter\nkey Space\nkey q\n");
     ASSERT_EQ(r.exit_status, 0) << r.errors;
