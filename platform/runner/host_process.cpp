@@ -48,12 +48,13 @@ std::string upper(std::string s) {
     return s;
 }
 
-// The first bytes of a program file; false when it is no regular file (a FIFO would wait for
-// a writer, a terminal for a key).
+// The first bytes of a program file; false when it is no regular file, which is not opened
+// (a FIFO would wait for a writer, a terminal for a key).
 bool read_head(const std::string& path, size_t limit, std::vector<uint8_t>* bytes) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat st {};
     const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     bytes->assign(regular ? limit : 0, 0);
     size_t got = 0;

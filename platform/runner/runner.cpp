@@ -48,24 +48,32 @@ const char* file_kind(mode_t mode) {
     return "is not a regular file";
 }
 
-// The whole of a program file. It is opened without waiting (a FIFO would wait for a writer)
-// and read only when it is a regular file.
+// The whole of a program file. Anything but a regular file is named by its kind and never
+// opened: a FIFO would wait for a writer, a device might act on being opened.
 bool read_file(const std::filesystem::path& path, std::vector<uint8_t>* bytes,
                std::string* reason) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
         *reason = errno == ENOENT || errno == ENOTDIR ? "no such file" : std::strerror(errno);
         return false;
     }
-    struct stat st {};
-    bool good = false;
-    if (fstat(fd, &st) != 0) {
-        *reason = std::strerror(errno);
-    } else if (!S_ISREG(st.st_mode)) {
+    if (!S_ISREG(st.st_mode)) {
         *reason = file_kind(st.st_mode);
-    } else if (static_cast<uint64_t>(st.st_size) > MAX_PROGRAM_FILE_BYTES) {
+        return false;
+    }
+    if (static_cast<uint64_t>(st.st_size) > MAX_PROGRAM_FILE_BYTES) {
         *reason = "not a DOS executable (larger than 1 MB)";
-    } else {
+        return false;
+    }
+    // Without waiting, and only if it still is that file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *reason = std::strerror(errno);
+        return false;
+    }
+    bool good = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                static_cast<uint64_t>(st.st_size) <= MAX_PROGRAM_FILE_BYTES;
+    if (good) {
         bytes->resize(static_cast<size_t>(st.st_size));
         size_t got = 0;
         while (got < bytes->size()) {
@@ -76,9 +84,9 @@ bool read_file(const std::filesystem::path& path, std::vector<uint8_t>* bytes,
         }
         bytes->resize(got);
         good = got == static_cast<size_t>(st.st_size);
-        if (!good) *reason = "cannot be read";
     }
     ::close(fd);
+    if (!good) *reason = "cannot be read";
     return good;
 }
 
