@@ -28,3 +28,17 @@ window_e2e_test(window_e2e_test ${CMAKE_CURRENT_LIST_DIR}/window_e2e_test.cpp)
 
 # A real window under Xvfb, driven by xdotool (skipped where they are not installed).
 window_e2e_test(window_xvfb_test ${CMAKE_CURRENT_LIST_DIR}/window_xvfb_test.cpp)
+
+# Preloaded into a window run: an X server that serves the program's second connection late.
+find_package(X11 QUIET)
+if(X11_FOUND)
+    add_library(window_late_wake MODULE ${CMAKE_CURRENT_LIST_DIR}/window_late_wake.cpp)
+    target_include_directories(window_late_wake PRIVATE ${X11_INCLUDE_DIR})
+    target_link_libraries(window_late_wake PRIVATE ${CMAKE_DL_LIBS})
+    # Loaded before a sanitized program's own libraries: it carries no sanitizer runtime.
+    target_compile_options(window_late_wake PRIVATE -fno-sanitize=all)
+    target_link_options(window_late_wake PRIVATE -fno-sanitize=all)
+    add_dependencies(window_xvfb_test window_late_wake)
+    target_compile_definitions(window_xvfb_test
+                               PRIVATE ATELIER_LATE_WAKE="$<TARGET_FILE:window_late_wake>")
+endif()

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -365,6 +366,47 @@ TEST_F(WindowXvfb, BellFlashesTheWindowWhenNoAudioDeviceOpens) {
     xdotool("key Escape");
     EXPECT_EQ(probe.wait_exit(3000), 0);
     EXPECT_EQ(probe.errors(), "");
+}
+
+// An X server that serves the program's second connection late (window_late_wake: a wake-up
+// sent through SDL reaches the server only after the window is destroyed): however the run
+// ends, it ends with its program's status and prints nothing.
+TEST_F(WindowXvfb, RunEndsWithItsProgramsStatusWhenTheServerIsLateWithAWake) {
+#ifndef ATELIER_LATE_WAKE
+    GTEST_SKIP() << "the X headers are needed";
+#else
+    struct Case {
+        const char* what;
+        const char* mode;
+        std::function<void(ProcessRun&)> end;  // none: the program ends by itself
+        int status;
+    };
+    const Case cases[] = {
+        {"the program ends by itself", "idle", nullptr, 7},
+        {"Esc ends the program", "keys", [](ProcessRun&) { xdotool("key Escape"); }, 0},
+        {"SIGTERM ends the chain", "keys", [](ProcessRun& p) { p.signal(SIGTERM); }, 128 + SIGTERM},
+    };
+    std::vector<std::string> env = environment();
+    for (std::string& e : env) {
+        // The preloaded library comes before the sanitizer's runtime, and carries none.
+        if (e.rfind("ASAN_OPTIONS=", 0) == 0) e += ":verify_asan_link_order=0";
+    }
+    env.push_back(std::string("LD_PRELOAD=") + ATELIER_LATE_WAKE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir dir(test_support::make_temp_dir("xvfb_probe"));
+        ProcessRun probe;
+        ASSERT_TRUE(probe.start(test_support::bin_dir() / "window_probe",
+                                {"--display=window", c.mode, "7"}, dir.path, env));
+        if (c.end) {
+            ASSERT_TRUE(probe.wait_output("ready\n", 5000)) << probe.errors();
+            ASSERT_GE(find_window("Atelier - window_probe").x, 0) << probe.errors();
+            c.end(probe);
+        }
+        EXPECT_EQ(probe.wait_exit(5000), c.status);
+        EXPECT_EQ(probe.errors(), "");
+    }
+#endif
 }
 
 TEST_F(WindowXvfb, WaitingReaderCostsAlmostNoCpu) {

@@ -27,6 +27,7 @@ if(ATELIER_SDL2_TARGET)
         ${CMAKE_CURRENT_LIST_DIR}/window_bell.cpp
         ${CMAKE_CURRENT_LIST_DIR}/window_frontend.cpp
         ${CMAKE_CURRENT_LIST_DIR}/window_overlay.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/window_x11.cpp
     )
     target_link_libraries(platform PUBLIC window_input)
     target_compile_definitions(platform PRIVATE ATELIER_WINDOW_FRONTEND=1)

@@ -1,13 +1,17 @@
 // The window front end. A thread of the first program owns the SDL window, its renderer and
-// its texture (SDL wants its events read on the thread that made the window): it sleeps in
-// SDL_WaitEventTimeout, brings the window's keys and mouse into the machine, and redraws at
-// most once a frame, only when the screen changed or blinks. While the program sleeps for
-// input and nothing changes it wakes only now and then (or at the blink rate).
+// its texture (SDL wants its events read on the thread that made the window): it sleeps on
+// its X connection (in SDL_WaitEventTimeout under SDL's other video drivers), brings the
+// window's keys and mouse into the machine, and redraws at most once a frame, only when the
+// screen changed or blinks. While the program sleeps for input and nothing changes it wakes
+// only now and then (or at the blink rate). The main thread wakes it through a descriptor of
+// its own, and makes no X call.
 #include "platform/frontend/window/window_frontend.h"
 
 #include <SDL.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +31,7 @@
 #include "platform/frontend/window/window_keys.h"
 #include "platform/frontend/window/window_layout.h"
 #include "platform/frontend/window/window_overlay.h"
+#include "platform/frontend/window/window_x11.h"
 #include "platform/machine/chain_lock.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/input_wait.h"
@@ -135,11 +140,19 @@ struct FrameLook {
 class WindowFrontend final : public Frontend {
   public:
     explicit WindowFrontend(std::string title) : title_(std::move(title)) {}
-    ~WindowFrontend() override { shut_down(); }
+    ~WindowFrontend() override {
+        shut_down();
+        if (wake_fd_ >= 0) close(wake_fd_);
+    }
 
     bool start(MachineState& state, std::string* error) override {
         state_ = &state;
         beeps_ = state.chain.beeps;
+        wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (wake_fd_ < 0) {
+            *error = std::string("cannot open the window: ") + std::strerror(errno);
+            return false;
+        }
         thread_ = std::thread([this] { run(); });
         std::unique_lock lock(open_mutex_);
         open_done_.wait(lock, [this] { return open_finished_; });
@@ -172,9 +185,16 @@ class WindowFrontend final : public Frontend {
         remove_signal_handlers();
     }
 
+    // Under X11 the thread sleeps on its X connection and on wake_fd_. SDL's own wake-up
+    // (SDL_PushEvent into SDL_WaitEventTimeout) sends an X event to the window through a
+    // second connection to the server, which may serve it after the thread's request that
+    // destroys the window: the server then answers BadWindow, and Xlib ends the process.
     void wake_thread() {
+        const uint64_t one = 1;
+        // Fails only with the counter full, when the thread has wake-ups waiting already.
+        [[maybe_unused]] const ssize_t written = write(wake_fd_, &one, sizeof one);
         const std::lock_guard lock(sdl_mutex_);
-        if (!sdl_running_) return;
+        if (!sdl_running_ || x11_fd_ >= 0) return;
         SDL_Event wake{};
         wake.type = SDL_USEREVENT;
         SDL_PushEvent(&wake);
@@ -232,6 +252,10 @@ class WindowFrontend final : public Frontend {
             *failure = SDL_GetError();
             return false;
         }
+        {
+            const std::lock_guard lock(sdl_mutex_);
+            x11_fd_ = window::x11_connection_fd(window_);
+        }
         SDL_StartTextInput();
         return true;
     }
@@ -245,6 +269,7 @@ class WindowFrontend final : public Frontend {
         window_ = nullptr;
         // Also after a failed SDL_Init: the hints set before it are freed.
         const std::lock_guard lock(sdl_mutex_);
+        x11_fd_ = -1;
         SDL_Quit();
         sdl_running_ = false;
     }
@@ -253,7 +278,7 @@ class WindowFrontend final : public Frontend {
         while (!stopping_) {
             SDL_Event event;
             bool input = false;
-            if (SDL_WaitEventTimeout(&event, next_timeout(host_monotonic_ms()))) {
+            if (wait_event(&event, next_timeout(host_monotonic_ms()))) {
                 input = handle(event);
                 while (!stopping_ && SDL_PollEvent(&event))
                     input = handle(event) || input;
@@ -272,6 +297,23 @@ class WindowFrontend final : public Frontend {
                 present();
             }
         }
+    }
+
+    // The next event, or false when `timeout_ms` pass first or another thread wakes this one.
+    bool wait_event(SDL_Event* event, int timeout_ms) {
+        if (x11_fd_ < 0) return SDL_WaitEventTimeout(event, timeout_ms) == 1;
+        // Pumping reads all that the X connection holds: after it, the connection's file
+        // descriptor tells when more comes.
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+        pollfd sources[] = {{x11_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+        if (poll(sources, std::size(sources), timeout_ms) <= 0) return false;
+        if (sources[1].revents & POLLIN) {
+            uint64_t wakes = 0;  // all of them at once; the loop looks at what they are for
+            [[maybe_unused]] const ssize_t taken = read(wake_fd_, &wakes, sizeof wakes);
+        }
+        SDL_PumpEvents();
+        return SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
     }
 
     int next_timeout(int64_t now) {
@@ -563,10 +605,14 @@ class WindowFrontend final : public Frontend {
     bool open_ok_ = false;
     std::string open_failure_;
 
-    // SDL runs from SDL_Init to SDL_Quit: the main thread wakes the front end's thread only
-    // within that time.
+    // Written by the main thread to wake the front end's thread, read by that thread.
+    int wake_fd_ = -1;
+    // SDL runs from SDL_Init to SDL_Quit: the main thread wakes the front end's thread
+    // through SDL only within that time, and only when SDL does not show the window through
+    // X11 (x11_fd_, the X connection's descriptor, is -1). Both under sdl_mutex_.
     std::mutex sdl_mutex_;
     bool sdl_running_ = false;
+    int x11_fd_ = -1;
 
     // The front end's thread alone uses these.
     SDL_Window* window_ = nullptr;
