@@ -10,9 +10,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,52 @@ class PtySession {
         return out;
     }
 
+    // Everything written until `done` holds for all of it and the program has then been silent
+    // for `quiet_ms` (the rest of its frame), or `limit_ms` have passed.
+    std::string read_until(const std::function<bool(const std::string&)>& done,
+                           int limit_ms = READ_LIMIT_MS, int quiet_ms = 100) {
+        std::string out;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+        bool reached = false;
+        for (;;) {
+            const int left = ms_until(end);
+            if (left == 0) break;
+            pollfd p{master_, POLLIN, 0};
+            const int ready = poll(&p, 1, reached ? std::min(quiet_ms, left) : left);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) break;
+            char buffer[4096];
+            const ssize_t n = read(master_, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            out.append(buffer, static_cast<size_t>(n));
+            reached = reached || done(out);
+        }
+        return out;
+    }
+
+    // Everything written until the end of the output, added to *output: the master side
+    // reads the end (EIO) once the program and every other holder of the slave side have
+    // closed it, after all that they wrote. False when `limit_ms` pass first.
+    bool read_to_end(std::string* output, int limit_ms = READ_LIMIT_MS) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+        for (;;) {
+            const int left = ms_until(end);
+            if (left == 0) return false;
+            pollfd p{master_, POLLIN, 0};
+            const int ready = poll(&p, 1, left);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) return false;
+            char buffer[4096];
+            const ssize_t n = read(master_, buffer, sizeof buffer);
+            if (n > 0) {
+                output->append(buffer, static_cast<size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                return true;
+            }
+        }
+    }
+
     void send(const std::string& bytes) {
         if (write(master_, bytes.data(), bytes.size()) < 0) {
         }
@@ -102,27 +151,34 @@ class PtySession {
         return t;
     }
 
-    // The exit status (128 + signal when killed), or -1 when it has not ended in time; what
-    // it writes meanwhile is added to *output.
-    int wait_exit(std::string* output, int limit_ms = 5000) {
+    // The exit status (128 + signal when killed), or -1 when it has not ended in time; all
+    // that it writes until the end of its output is added to *output.
+    int wait_exit(std::string* output, int limit_ms = READ_LIMIT_MS) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
-        while (std::chrono::steady_clock::now() < end) {
+        if (master_ >= 0 && !read_to_end(output, limit_ms)) return -1;
+        for (;;) {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             }
-            if (master_ >= 0)
-                *output += read_until_quiet(10, 50);
-            else
-                usleep(10000);
+            if (ms_until(end) == 0) return -1;
+            usleep(10000);
         }
-        return -1;
     }
 
     pid_t pid() const { return pid_; }
 
+    // Long enough for a loaded machine; a test that passes never waits for it.
+    static constexpr int READ_LIMIT_MS = 10000;
+
   private:
+    static int ms_until(std::chrono::steady_clock::time_point end) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+    }
+
     pid_t pid_ = -1;
     int master_ = -1;
 };

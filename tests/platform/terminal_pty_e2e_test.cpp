@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 
 #include "tests/platform/terminal_pty.h"
@@ -31,8 +32,39 @@ std::string model_text(const ScreenModel& m) {
     return text;
 }
 
-void expect_matches(const ScreenModel& m, const std::vector<std::vector<ModelCell>>& want,
-                    const std::string& what) {
+using Cells = std::vector<std::vector<ModelCell>>;
+
+bool matches(const ScreenModel& m, const Cells& want) {
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c)
+            if (!(m.at(r, c) == want[r][c])) return false;
+    return true;
+}
+
+// The bytes that bring `model` to show `want` (with the rest of their frame), fed to it.
+std::string read_frame(PtySession& pty, ScreenModel& model, const Cells& want) {
+    const std::string bytes = pty.read_until([&](const std::string& so_far) {
+        ScreenModel trial = model;
+        trial.feed(so_far);
+        return matches(trial, want);
+    });
+    model.feed(bytes);
+    return bytes;
+}
+
+// The bytes after which a fresh model of the terminal satisfies `shows`, fed to `model`.
+std::string read_until_model(PtySession& pty, ScreenModel& model,
+                             const std::function<bool(const ScreenModel&)>& shows) {
+    const std::string bytes = pty.read_until([&](const std::string& so_far) {
+        ScreenModel trial = model;
+        trial.feed(so_far);
+        return shows(trial);
+    });
+    model.feed(bytes);
+    return bytes;
+}
+
+void expect_matches(const ScreenModel& m, const Cells& want, const std::string& what) {
     int wrong = 0;
     for (int r = 0; r < 25; ++r) {
         for (int c = 0; c < 80; ++c) {
@@ -62,26 +94,26 @@ TEST(TerminalPty, ReaderPagesMatchTheDumpsAndCostOnlyTheChangedCells) {
     ASSERT_TRUE(pty.start(test_support::bin_dir() / "hyperreader", {"COURS.EXE"}, DEMO_DIR,
                           {"TERM=xterm", "COLORTERM"}));
     ScreenModel model(80, 25);
-    const std::string first = pty.read_until_quiet();
-    model.feed(first);
+    const Cells pages[4] = {terminal_test::expected_cells(expected.dumps[0], false),
+                            terminal_test::expected_cells(expected.dumps[1], false),
+                            terminal_test::expected_cells(expected.dumps[2], false),
+                            terminal_test::expected_cells(expected.dumps[3], false)};
+    const std::string first = read_frame(pty, model, pages[0]);
     EXPECT_TRUE(model.alternate_screen);
-    expect_matches(model, terminal_test::expected_cells(expected.dumps[0], false), "first page");
+    expect_matches(model, pages[0], "first page");
     const int first_clears = model.clears;
 
     pty.send("\x1b[B");
-    const std::string down = pty.read_until_quiet();
-    model.feed(down);
-    expect_matches(model, terminal_test::expected_cells(expected.dumps[1], false), "after Down");
+    const std::string down = read_frame(pty, model, pages[1]);
+    expect_matches(model, pages[1], "after Down");
 
     pty.send("\r");
-    const std::string enter = pty.read_until_quiet();
-    model.feed(enter);
-    expect_matches(model, terminal_test::expected_cells(expected.dumps[2], false), "after Enter");
+    const std::string enter = read_frame(pty, model, pages[2]);
+    expect_matches(model, pages[2], "after Enter");
 
     pty.send("\x1b");  // a lone ESC: the Esc key once the terminal is silent
-    const std::string esc = pty.read_until_quiet();
-    model.feed(esc);
-    expect_matches(model, terminal_test::expected_cells(expected.dumps[3], false), "after Esc");
+    const std::string esc = read_frame(pty, model, pages[3]);
+    expect_matches(model, pages[3], "after Esc");
     EXPECT_EQ(model.clears, first_clears);  // every change after the first frame: cell by cell
     EXPECT_EQ(model.stray_controls, 0);
 
@@ -112,19 +144,22 @@ TEST(TerminalPty, BellRingsAndASmallTerminalShowsTheMessageUntilEnlarged) {
     ASSERT_TRUE(pty.start(test_support::bin_dir() / "terminal_probe", {"beep"}, dir, {"TERM=xterm"},
                           60, 20));
     ScreenModel small(60, 20);
-    small.feed(pty.read_until_quiet());
+    read_until_model(pty, small, [](const ScreenModel& m) {
+        return model_text(m).find("60 x 20") != std::string::npos;
+    });
     const std::string message = model_text(small);
     EXPECT_NE(message.find("80 x 25"), std::string::npos) << message;
     EXPECT_NE(message.find("60 x 20"), std::string::npos) << message;
     EXPECT_EQ(message.find("terminal probe"), std::string::npos) << message;
 
     pty.send("a");  // the probe rings the BIOS bell at every key
-    small.feed(pty.read_until_quiet());
+    read_until_model(pty, small, [](const ScreenModel& m) { return m.bells > 0; });
     EXPECT_EQ(small.bells, 1);
 
     pty.resize(80, 25);
     ScreenModel large(80, 25);
-    large.feed(pty.read_until_quiet());
+    read_until_model(
+        pty, large, [](const ScreenModel& m) { return model_row(m, 2).rfind("key 1E61", 0) == 0; });
     EXPECT_EQ(large.clears, 1);
     EXPECT_EQ(model_row(large, 0).rfind(" terminal probe: beep ", 0), 0u) << model_text(large);
     EXPECT_EQ(model_row(large, 2).rfind("key 1E61", 0), 0u) << model_text(large);
@@ -140,10 +175,13 @@ TEST(TerminalPty, HangUpEndsTheChain) {
     const std::filesystem::path dir = test_support::make_temp_dir("pty");
     PtySession pty;
     ASSERT_TRUE(pty.start(test_support::bin_dir() / "terminal_probe", {"keys"}, dir, {}));
-    EXPECT_NE(pty.read_until_quiet().find("terminal probe"), std::string::npos);
+    const std::string shown = pty.read_until([](const std::string& so_far) {
+        return so_far.find("terminal probe") != std::string::npos;
+    });
+    EXPECT_NE(shown.find("terminal probe"), std::string::npos) << shown;
     pty.hang_up();
     std::string rest;
-    EXPECT_EQ(pty.wait_exit(&rest, 3000), 128 + SIGHUP);
+    EXPECT_EQ(pty.wait_exit(&rest), 128 + SIGHUP);
     std::filesystem::remove_all(dir);
 }
 
