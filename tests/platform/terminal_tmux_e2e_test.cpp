@@ -26,7 +26,7 @@ namespace {
 using terminal_test::ModelCell;
 
 const std::filesystem::path DEMO_DIR = ATELIER_DEMO_DIR;
-constexpr int WAIT_MS = 5000;
+constexpr int WAIT_MS = 10000;  // long enough for a loaded machine; a passing test never waits it
 
 // Runs a command (no shell) and returns its standard output.
 std::string run(const std::vector<std::string>& words) {
@@ -346,7 +346,15 @@ TEST_F(TerminalTmux, WaitingReaderCostsAlmostNoCpu) {
     Tmux t(DEMO_DIR, "exec " + quoted(test_support::bin_dir() / "hyperreader") + " COURS.EXE");
     ASSERT_TRUE(t.shows("Sommaire"));
     const pid_t pid = static_cast<pid_t>(std::stoi(t.display("#{pane_pid}")));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The start's work done: a quarter of a second under 1% of a core.
+    int64_t last = cpu_ns(pid);
+    eventually([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const int64_t now = cpu_ns(pid);
+        const bool settled = now - last < 2'500'000;
+        last = now;
+        return settled;
+    });
     const int64_t before = cpu_ns(pid);
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(2));

@@ -19,6 +19,7 @@ using window_test::TempDir;
 
 const std::filesystem::path DEMO_DIR = ATELIER_DEMO_DIR;
 const std::vector<std::string> DUMMY_DISPLAY = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+constexpr int END_MS = 10000;  // long enough for a loaded machine; a passing test never waits it
 
 TEST(WindowDummy, ReaderStartsWaitsAndEndsWhenTheChainIsTerminated) {
     struct Case {
@@ -28,10 +29,11 @@ TEST(WindowDummy, ReaderStartsWaitsAndEndsWhenTheChainIsTerminated) {
         ProcessRun reader;
         ASSERT_TRUE(reader.start(test_support::bin_dir() / "hyperreader",
                                  {"--display=window", "COURS.EXE"}, DEMO_DIR, DUMMY_DISPLAY));
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        // The window is open once the front end takes the signal.
+        ASSERT_TRUE(reader.wait_catches(c.signal_number, END_MS)) << reader.errors();
         ASSERT_TRUE(reader.running()) << "ended by itself: " << reader.errors();
         reader.signal(c.signal_number);
-        EXPECT_EQ(reader.wait_exit(3000), c.status) << c.signal_number;
+        EXPECT_EQ(reader.wait_exit(END_MS), c.status) << c.signal_number;
         EXPECT_EQ(reader.errors(), "");
         EXPECT_EQ(reader.output(), "");
     }
@@ -42,7 +44,7 @@ TEST(WindowDummy, FirstProgramThatEndsByItselfClosesTheWindowWithItsExitCode) {
     ProcessRun probe;
     ASSERT_TRUE(probe.start(test_support::bin_dir() / "window_probe",
                             {"--display=window", "idle", "7"}, dir.path, DUMMY_DISPLAY));
-    EXPECT_EQ(probe.wait_exit(5000), 7) << probe.errors();
+    EXPECT_EQ(probe.wait_exit(END_MS), 7) << probe.errors();
     EXPECT_EQ(probe.output(), "input none\n");
 }
 
@@ -51,7 +53,7 @@ TEST(WindowDummy, WindowThatCannotOpenIsRefusedInOneLine) {
     ProcessRun probe;
     ASSERT_TRUE(probe.start(test_support::bin_dir() / "window_probe", {"--display=window", "idle"},
                             dir.path, {"SDL_VIDEODRIVER=no-such-driver"}));
-    EXPECT_EQ(probe.wait_exit(5000), 2);
+    EXPECT_EQ(probe.wait_exit(END_MS), 2);
     const std::string errors = probe.errors();
     EXPECT_EQ(errors.rfind("window_probe: cannot open the window: ", 0), 0u) << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
@@ -66,12 +68,12 @@ TEST(WindowDummy, HostProgramRunsOnTheTerminalThatStartedTheChain) {
     ASSERT_TRUE(pty.start(test_support::bin_dir() / "terminal_probe",
                           {"--display=window", "shell", "echo", "from-the-shell"}, dir.path,
                           environment));
-    std::string seen;
-    for (int i = 0; i < 50 && seen.find("from-the-shell") == std::string::npos; ++i)
-        seen += pty.read_until_quiet(100, 100);
+    std::string seen = pty.read_until([](const std::string& so_far) {
+        return so_far.find("from-the-shell") != std::string::npos;
+    });
     EXPECT_NE(seen.find("from-the-shell"), std::string::npos) << seen;
     kill(pty.pid(), SIGTERM);
-    EXPECT_EQ(pty.wait_exit(&seen, 3000), 128 + SIGTERM);
+    EXPECT_EQ(pty.wait_exit(&seen, END_MS), 128 + SIGTERM);
 }
 
 TEST(WindowDummy, WithoutATerminalAHostProgramReadsAndShowsNothing) {
@@ -84,14 +86,15 @@ TEST(WindowDummy, WithoutATerminalAHostProgramReadsAndShowsNothing) {
         probe.start(test_support::bin_dir() / "terminal_probe",
                     {"--display=window", "shell", "echo from-the-shell; read x; echo $? >ran"}, dir,
                     environment));
-    for (int i = 0; i < 250 && !std::filesystem::exists(dir / "ran"); ++i)
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(END_MS);
+    while (!std::filesystem::exists(dir / "ran") && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::ifstream ran(dir / "ran");
     std::string read_status;
     ran >> read_status;
     EXPECT_EQ(read_status, "1") << "the shell's read found the end of its input";
     probe.signal(SIGTERM);
-    EXPECT_EQ(probe.wait_exit(3000), 128 + SIGTERM);
+    EXPECT_EQ(probe.wait_exit(END_MS), 128 + SIGTERM);
     EXPECT_EQ(probe.output(), "");
 }
 

@@ -120,6 +120,23 @@ class ProcessRun {
         return true;
     }
 
+    // Waits until the program has a handler for `signal_number` (or has ended).
+    bool wait_catches(int signal_number, int limit_ms) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+        const unsigned long long bit = 1ULL << (signal_number - 1);
+        for (;;) {
+            std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+            std::string line;
+            while (std::getline(in, line)) {
+                if (line.rfind("SigCgt:", 0) == 0 &&
+                    (std::stoull(line.substr(7), nullptr, 16) & bit) != 0)
+                    return true;
+            }
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
     // The CPU time it has used so far, in clock ticks.
     long cpu_ticks() const {
         std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");

@@ -29,7 +29,8 @@ window_e2e_test(window_e2e_test ${CMAKE_CURRENT_LIST_DIR}/window_e2e_test.cpp)
 # A real window under Xvfb, driven by xdotool (skipped where they are not installed).
 window_e2e_test(window_xvfb_test ${CMAKE_CURRENT_LIST_DIR}/window_xvfb_test.cpp)
 
-# Preloaded into a window run: an X server that serves the program's second connection late.
+# With the X headers: a library preloaded into a window run, an X server that serves the
+# program's second connection late; and the tests' keyboard.
 find_package(X11 QUIET)
 if(X11_FOUND)
     add_library(window_late_wake MODULE ${CMAKE_CURRENT_LIST_DIR}/window_late_wake.cpp)
@@ -41,4 +42,9 @@ if(X11_FOUND)
     add_dependencies(window_xvfb_test window_late_wake)
     target_compile_definitions(window_xvfb_test
                                PRIVATE ATELIER_LATE_WAKE="$<TARGET_FILE:window_late_wake>")
+    # Characters that the server's keyboard lacks get keys of their own.
+    target_sources(window_xvfb_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/window_xvfb_keys.cpp)
+    target_include_directories(window_xvfb_test PRIVATE ${X11_INCLUDE_DIR})
+    target_link_libraries(window_xvfb_test PRIVATE ${X11_X11_LIB})
+    target_compile_definitions(window_xvfb_test PRIVATE ATELIER_XLIB=1)
 endif()

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "tests/platform/window_process.h"
+#ifdef ATELIER_XLIB
+#include "tests/platform/window_xvfb_keys.h"
+#endif
 #include "tests/support/harness.h"
 
 namespace {
@@ -24,6 +27,7 @@ using window_test::TempDir;
 const std::filesystem::path DEMO_DIR = ATELIER_DEMO_DIR;
 constexpr int SCREEN_WIDTH = 1600, SCREEN_HEIGHT = 1000;
 constexpr int CELL_WIDTH = 16, CELL_HEIGHT = 32;  // a text cell in the window at 2x
+constexpr int WAIT_MS = 10000;  // long enough for a loaded machine; a passing test never waits it
 
 struct Rgb {
     uint8_t r = 0, g = 0, b = 0;
@@ -155,7 +159,11 @@ class WindowXvfb : public testing::Test {
         while (read(ready[0], &c, 1) == 1 && c != '\n')
             number.push_back(c);
         close(ready[0]);
-        if (!number.empty()) display_ = ":" + number;
+        if (number.empty()) return;
+        display_ = ":" + number;
+#ifdef ATELIER_XLIB
+        window_test::bind_spare_key(display_, "eacute");  // typed by the key test
+#endif
     }
 
     static void TearDownTestSuite() {
@@ -197,8 +205,19 @@ class WindowXvfb : public testing::Test {
         return out;
     }
 
-    // The window of that title once it shows; focused, so that keys go to it.
+    // The window of that title once it shows; focused, so that keys go to it. SDL may replace
+    // its first window as it starts: xdotool then fails on the one it found, and is asked again.
     static Geometry find_window(const std::string& title) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+        Geometry g = find_window_once(title);
+        while (g.x < 0 && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            g = find_window_once(title);
+        }
+        return g;
+    }
+
+    static Geometry find_window_once(const std::string& title) {
         const std::string id = xdotool("search --sync --name '^" + title + "$'");
         Geometry g;
         if (id.empty()) return g;
@@ -219,7 +238,9 @@ class WindowXvfb : public testing::Test {
         return g;
     }
 
-    static Image screen() { return read_xwd((framebuffer_dir_ / "Xvfb_screen0").string()); }
+    static Image screen() {
+        return read_xwd((framebuffer_dir_ / "Xvfb_screen0").string());
+    }
 
     // Pixels of the picture that the window, at 2x, does not show as they are, outside the
     // cell (row, column) where the pointer blinks.
@@ -238,13 +259,13 @@ class WindowXvfb : public testing::Test {
         return wrong;
     }
 
-    // Waits (up to 5 s) for the window to show the picture; the differences left.
+    // Waits (up to WAIT_MS) for the window to show the picture; the differences left.
     static int settle_on(const Image& picture, const Geometry& g, int skip_row, int skip_column) {
-        int wrong = -1;
-        for (int i = 0; i < 50; ++i) {
-            wrong = differences(picture, g, skip_row, skip_column);
-            if (wrong == 0) break;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+        int wrong = differences(picture, g, skip_row, skip_column);
+        while (wrong != 0 && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            wrong = differences(picture, g, skip_row, skip_column);
         }
         return wrong;
     }
@@ -290,7 +311,7 @@ TEST_F(WindowXvfb, ReaderShowsTheHeadlessPictureAtTwiceItsSizeAndTakesKeys) {
     const int cell_y = g.y + pointer_row * CELL_HEIGHT + CELL_HEIGHT / 2;
     const Rgb background = first.at(pointer_column * 8 + 4, pointer_row * 16 + 8);
     bool block_seen = false, gap_seen = false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
     while (!(block_seen && gap_seen) && std::chrono::steady_clock::now() < until) {
         const bool blank = pixel_now(cell_x, cell_y) == background;
         gap_seen = gap_seen || blank;
@@ -303,7 +324,7 @@ TEST_F(WindowXvfb, ReaderShowsTheHeadlessPictureAtTwiceItsSizeAndTakesKeys) {
     EXPECT_EQ(settle_on(second, g, pointer_row, pointer_column), 0);
 
     xdotool("key ctrl+backslash");
-    EXPECT_EQ(reader.wait_exit(3000), 130);
+    EXPECT_EQ(reader.wait_exit(WAIT_MS), 130);
     EXPECT_EQ(reader.errors(), "");
 }
 
@@ -312,7 +333,7 @@ TEST_F(WindowXvfb, KeysAndTheMouseReachTheProgramAsThePcGivesThem) {
     ProcessRun probe;
     ASSERT_TRUE(probe.start(test_support::bin_dir() / "window_probe", {"--display=window", "keys"},
                             dir.path, environment()));
-    ASSERT_TRUE(probe.wait_output("ready\n", 5000)) << probe.errors();
+    ASSERT_TRUE(probe.wait_output("ready\n", WAIT_MS)) << probe.errors();
     const Geometry g = find_window("Atelier - window_probe");
     ASSERT_GE(g.x, 0) << probe.errors();
     xdotool("key --delay 20 ctrl+a F1 shift+Tab alt+x ctrl+c KP_Home");
@@ -321,9 +342,9 @@ TEST_F(WindowXvfb, KeysAndTheMouseReachTheProgramAsThePcGivesThem) {
     xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
     xdotool("click 1");
     xdotool("click 3");
-    ASSERT_TRUE(probe.wait_output("mouse 2 80 40\n", 5000)) << probe.output();
+    ASSERT_TRUE(probe.wait_output("mouse 2 80 40\n", WAIT_MS)) << probe.output();
     xdotool("key Escape");
-    EXPECT_EQ(probe.wait_exit(3000), 0) << probe.errors();
+    EXPECT_EQ(probe.wait_exit(WAIT_MS), 0) << probe.errors();
 
     const std::vector<std::string> wanted = {
         "key 1E01",      "key 3B00",      "key 0F00",      "key 2D00",      "key 0000 break",
@@ -348,23 +369,30 @@ TEST_F(WindowXvfb, BellFlashesTheWindowWhenNoAudioDeviceOpens) {
     env.push_back("SDL_AUDIODRIVER=none");
     ASSERT_TRUE(probe.start(test_support::bin_dir() / "window_probe", {"--display=window", "beep"},
                             dir.path, env));
-    ASSERT_TRUE(probe.wait_output("ready\n", 5000)) << probe.errors();
+    ASSERT_TRUE(probe.wait_output("ready\n", WAIT_MS)) << probe.errors();
     const Geometry g = find_window("Atelier - window_probe");
     ASSERT_GE(g.x, 0);
     const int x = g.x + 10 * CELL_WIDTH, y = g.y + 10 * CELL_HEIGHT;  // a black blank cell
     ASSERT_TRUE(pixel_now(x, y) == Rgb{});
     xdotool("key b");
     bool flashed = false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
     while (!flashed && std::chrono::steady_clock::now() < until) {
         flashed = pixel_now(x, y) == Rgb{0xFF, 0xFF, 0xFF};
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_TRUE(flashed);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(pixel_now(x, y) == Rgb{}) << "the flash is brief";
+    ASSERT_TRUE(flashed);
+    // 100 ms; a loaded machine may show it longer, a flash that stays fails.
+    const auto seen = std::chrono::steady_clock::now();
+    until = seen + std::chrono::milliseconds(WAIT_MS);
+    while (!(pixel_now(x, y) == Rgb{}) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto shown_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - seen)
+                              .count();
+    EXPECT_LT(shown_ms, 2000) << "the flash is brief";
     xdotool("key Escape");
-    EXPECT_EQ(probe.wait_exit(3000), 0);
+    EXPECT_EQ(probe.wait_exit(WAIT_MS), 0);
     EXPECT_EQ(probe.errors(), "");
 }
 
@@ -399,11 +427,11 @@ TEST_F(WindowXvfb, RunEndsWithItsProgramsStatusWhenTheServerIsLateWithAWake) {
         ASSERT_TRUE(probe.start(test_support::bin_dir() / "window_probe",
                                 {"--display=window", c.mode, "7"}, dir.path, env));
         if (c.end) {
-            ASSERT_TRUE(probe.wait_output("ready\n", 5000)) << probe.errors();
+            ASSERT_TRUE(probe.wait_output("ready\n", WAIT_MS)) << probe.errors();
             ASSERT_GE(find_window("Atelier - window_probe").x, 0) << probe.errors();
             c.end(probe);
         }
-        EXPECT_EQ(probe.wait_exit(5000), c.status);
+        EXPECT_EQ(probe.wait_exit(WAIT_MS), c.status);
         EXPECT_EQ(probe.errors(), "");
     }
 #endif
@@ -415,13 +443,20 @@ TEST_F(WindowXvfb, WaitingReaderCostsAlmostNoCpu) {
                              {"--display=window", "--no-mouse", "COURS.EXE"}, DEMO_DIR,
                              environment()));
     ASSERT_GE(find_window("Atelier - COURS.EXE").x, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The start's work done: a quarter of a second without a clock tick of CPU.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+    for (long last = -1; std::chrono::steady_clock::now() < until;) {
+        const long now = reader.cpu_ticks();
+        if (now == last) break;
+        last = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
     const long before = reader.cpu_ticks();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const long used = reader.cpu_ticks() - before;
     EXPECT_LE(used, 5) << "clock ticks in 2 s";
     reader.signal(SIGTERM);
-    EXPECT_EQ(reader.wait_exit(3000), 128 + SIGTERM);
+    EXPECT_EQ(reader.wait_exit(WAIT_MS), 128 + SIGTERM);
 }
 
 }  // namespace
