@@ -68,7 +68,7 @@ void scroll_up_one(MachineState& s, uint8_t page, uint8_t attribute) {
 }
 
 void beep(MachineState& s) {
-    std::atomic_ref<uint32_t>(s.chain.beeps).fetch_add(1, std::memory_order_relaxed);
+    s.chain.beeps.fetch_add(1, std::memory_order_relaxed);
 }
 
 // AH=0Eh: the character at the cursor, which then moves on; BEL, BS, CR and LF act. Without

@@ -20,15 +20,6 @@ int64_t host_monotonic_ms() {
     return host_monotonic_ns() / (NS_PER_SECOND / 1000);
 }
 
-timespec realtime_after_ms(int ms) {
-    timespec t{};
-    clock_gettime(CLOCK_REALTIME, &t);
-    const int64_t ns = int64_t{t.tv_nsec} + int64_t{ms} * (NS_PER_SECOND / 1000);
-    t.tv_sec += static_cast<time_t>(ns / NS_PER_SECOND);
-    t.tv_nsec = static_cast<long>(ns % NS_PER_SECOND);
-    return t;
-}
-
 static int64_t elapsed_ns(const MachineState& s) {
     return host_monotonic_ns() - s.clock.host_start_ns;
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 
 namespace platform {
 
@@ -10,9 +9,6 @@ struct MachineState;
 
 int64_t host_monotonic_ns();
 int64_t host_monotonic_ms();
-
-// The chain's condition variables wait on the real-time clock: a deadline `ms` from now.
-timespec realtime_after_ms(int ms);
 
 // Local date and time now, seconds since 1970 (as the DOS clock shows it).
 int64_t dos_clock_seconds(const MachineState& state);

@@ -1,7 +1,5 @@
 #include "platform/machine/input_wait.h"
 
-#include <atomic>
-
 #include "platform/bios/bios.h"
 #include "platform/machine/chain_lock.h"
 #include "platform/machine/pc.h"
@@ -16,7 +14,7 @@ bool mouse_queue_empty(const MachineState& s) {
 }  // namespace
 
 bool chain_terminating(const MachineState& state, int* status) {
-    const int value = std::atomic_ref<const int32_t>(state.chain.terminate_status).load();
+    const int value = state.chain.terminate_status.load();
     if (value < 0) return false;
     if (status) *status = value;
     return true;
@@ -27,10 +25,9 @@ void wait_for_input(Pc& pc) {
     {
         ChainLock lock(s);
         ++s.chain.waiting;
-        pthread_cond_broadcast(&s.chain.program_waits);
-        while (keyboard_empty(s) && mouse_queue_empty(s) && s.chain.terminate_status < 0) {
-            pthread_cond_wait(&s.chain.input_ready, lock.native());
-        }
+        wake_all(s.chain.program_waits);
+        while (keyboard_empty(s) && mouse_queue_empty(s) && !chain_terminating(s, nullptr))
+            lock.wait(s.chain.input_ready);
         --s.chain.waiting;
     }
     int status = 0;
@@ -38,15 +35,15 @@ void wait_for_input(Pc& pc) {
 }
 
 void terminate_chain(MachineState& s, int status) {
-    if (s.chain.terminate_status < 0) s.chain.terminate_status = status;
-    pthread_cond_broadcast(&s.chain.input_ready);
-    pthread_cond_broadcast(&s.chain.program_waits);
-    pthread_cond_broadcast(&s.chain.terminal_handover);
+    int32_t going_on = -1;
+    s.chain.terminate_status.compare_exchange_strong(going_on, status);
+    wake_all(s.chain.input_ready);
+    wake_all(s.chain.program_waits);
+    wake_all(s.chain.terminal_handover);
 }
 
 void notify_input(MachineState& state) {
-    ChainLock lock(state);
-    pthread_cond_broadcast(&state.chain.input_ready);
+    wake_all(state.chain.input_ready);
 }
 
 }  // namespace platform

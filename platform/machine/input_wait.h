@@ -10,11 +10,12 @@ struct MachineState;
 // ChainTermination when the chain is to end meanwhile.
 void wait_for_input(Pc& pc);
 
-// The front end's side: wakes a sleeping program after it put input in (takes the lock).
+// The front end's side: wakes a sleeping program after it put input in under the chain lock.
 void notify_input(MachineState& state);
 
 // Tells every program of the chain and the front end to end with `status` (the first
-// status set stays); the caller holds the chain lock.
+// status set stays). It takes no lock, so that a signal's path or the emergency key never
+// waits for a lock that a stuck program holds.
 void terminate_chain(MachineState& state, int status);
 
 // Tells whether the chain has been told to end; the status to end with.

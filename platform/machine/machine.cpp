@@ -19,20 +19,13 @@ namespace {
 
 int mapping_fd = -1;
 
-void init_chain_sync(ChainState& chain) {
+void init_chain_lock(ChainState& chain) {
     pthread_mutexattr_t mutex_attr;
     pthread_mutexattr_init(&mutex_attr);
     pthread_mutexattr_setpshared(&mutex_attr, PTHREAD_PROCESS_SHARED);
     pthread_mutexattr_setrobust(&mutex_attr, PTHREAD_MUTEX_ROBUST);
     pthread_mutex_init(&chain.mutex, &mutex_attr);
     pthread_mutexattr_destroy(&mutex_attr);
-    pthread_condattr_t cond_attr;
-    pthread_condattr_init(&cond_attr);
-    pthread_condattr_setpshared(&cond_attr, PTHREAD_PROCESS_SHARED);
-    pthread_cond_init(&chain.input_ready, &cond_attr);
-    pthread_cond_init(&chain.program_waits, &cond_attr);
-    pthread_cond_init(&chain.terminal_handover, &cond_attr);
-    pthread_condattr_destroy(&cond_attr);
 }
 
 }  // namespace
@@ -68,7 +61,7 @@ MachineState* create_machine(const MachineConfig& config, std::string* reason) {
     state->clock.host_start_ns = host_monotonic_ns();
     state->clock.dos_start_seconds = config.clock_start_seconds;
     state->mouse.installed = config.mouse_installed;
-    init_chain_sync(state->chain);
+    init_chain_lock(state->chain);
     bios_power_on(*state);
     arena_init(*state, config.memory_top_segment);
     return state;

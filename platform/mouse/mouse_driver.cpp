@@ -118,11 +118,13 @@ void mouse_driver(Pc& pc, Regs& r) {
         case 0x000A:
             m.text_cursor_type = r.bx;
             break;
-        case 0x000C:
+        case 0x000C: {
             m.event_mask = r.cx;
+            const ChainLock lock(pc.state());
             m.handler_owner = pc.state().chain.depth;
             pc.services().mouse_handler = r.callback;
             break;
+        }
         default:
             break;
     }

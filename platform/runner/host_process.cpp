@@ -255,13 +255,16 @@ int spawn_and_wait(MachineState& s, const Launch& launch, const ProgramStart& st
     }
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
+    // Every program above this one has ended, maybe killed halfway: the chain's bookkeeping goes
+    // back to what it was before the start. None sleeps for input now, and a terminal that a
+    // dead program had asked for its own host program goes back to the front end.
+    bool terminal_lent = launch.uses_host_terminal;
     {
-        // Every program above this one has ended: none sleeps for input now, even if one
-        // was killed while it did.
         ChainLock lock(s);
         s.chain.waiting = 0;
+        terminal_lent = terminal_lent || s.chain.terminal_borrow_request != 0;
     }
-    if (launch.uses_host_terminal) return_host_terminal(s);
+    if (terminal_lent) return_host_terminal(s);
     return code;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/runner/runner.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "platform/dos/memory_arena.h"
 #include "platform/dos/program_loader.h"
 #include "platform/frontend/frontend.h"
+#include "platform/machine/chain_lock.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/machine_options.h"
 #include "platform/machine/process_services.h"
@@ -165,6 +167,8 @@ int run_attached(const char* description, ProgramEntry entry) {
         return EXIT_BAD_OPTIONS;
     }
     unsetenv(MACHINE_VARIABLE);
+    // A program whose starter is gone has no chain left to return to.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     // Ctrl-C and Ctrl-\ belong to the machine's keyboard (the front end reads them as keys);
     // as signals, while a host program has the terminal, they are that program's alone.
     std::signal(SIGINT, SIG_IGN);
@@ -260,7 +264,10 @@ int run_first_program(int argc, char** argv, ProgramEntry entry, bool carries_im
         std::fprintf(stderr, "%s: %s\n", name.c_str(), reason.c_str());
         return EXIT_BAD_OPTIONS;
     }
-    state->chain.depth = 1;
+    {
+        ChainLock lock(*state);
+        state->chain.depth = 1;
+    }
     HostProcess services;
     ProgramStart start = loaded.start;
     start.started_from_host = true;

@@ -58,6 +58,39 @@ program probe PROBE.EXE clear " 5 A:B.C"
 program inner INNER.EXE clear
 )";
 
+// Each button starts a program that is killed by a signal at some place of its run.
+constexpr const char* DEATHS_SOURCE = R"(
+page deaths
+attributes body=17 title=30
+button 2 2 1 20 run waiting_kill
+button 3 2 1 20 run waiting_segv
+button 4 2 1 20 run locked_kill
+button 5 2 1 20 run locked_segv
+button 6 2 1 20 run drawing_kill
+button 7 2 1 20 run drawing_segv
+|Morts
+|
+|  Attente KILL
+|  Attente SEGV
+|  Verrou KILL
+|  Verrou SEGV
+|  Dessin KILL
+|  Dessin SEGV
+program waiting_kill PROBE.EXE clear " die waiting KILL"
+program waiting_segv PROBE.EXE clear " die waiting SEGV"
+program locked_kill PROBE.EXE clear " die locked KILL"
+program locked_segv PROBE.EXE clear " die locked SEGV"
+program drawing_kill PROBE.EXE clear " die drawing KILL"
+program drawing_segv PROBE.EXE clear " die drawing SEGV"
+)";
+
+struct Death {
+    const char* where;
+    const char* signal;
+};
+constexpr Death DEATHS[] = {{"waiting", "KILL"}, {"waiting", "SEGV"}, {"locked", "KILL"},
+                            {"locked", "SEGV"},  {"drawing", "KILL"}, {"drawing", "SEGV"}};
+
 class ChainTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -248,6 +281,42 @@ TEST_F(ChainTest, ScreenAsIsKeepsThePageAndTheHiddenCursor) {
     ASSERT_EQ(r.exit_status, 0) << r.errors;
     EXPECT_NE(report().find("cursor=0,0 shape=2000\nrow0=Menu principal"), std::string::npos)
         << report();
+}
+
+TEST_F(ChainTest, ProgramKilledAnywhereLeavesTheReaderInCharge) {
+    write_hypertext("DEATHS.EXE", DEATHS_SOURCE);
+    for (int i = 0; i < static_cast<int>(std::size(DEATHS)); ++i) {
+        SCOPED_TRACE(std::string(DEATHS[i].where) + " " + DEATHS[i].signal);
+        std::string to_button;
+        for (int k = 0; k < i; ++k)
+            to_button += "key Down\n";
+        // The key after the start reaches the reader, whichever program sleeps when it comes;
+        // the reader then shows what it shows when no program ran at all.
+        const RunResult r = test_support::run_headless(
+            "hyperreader", {"DEATHS.EXE"}, to_button + "key Enter\nkey Down\ndump\nkey q\n", dir_);
+        const RunResult unstarted = test_support::run_headless(
+            "hyperreader", {"DEATHS.EXE"}, to_button + "key Down\ndump\nkey q\n", dir_);
+        EXPECT_EQ(r.exit_status, 0) << r.errors;
+        EXPECT_EQ(r.end_line, "--- end: exit 0");
+        ASSERT_EQ(r.dumps.size(), 2u);
+        ASSERT_EQ(unstarted.dumps.size(), 2u);
+        EXPECT_EQ(r.dumps[0].header, unstarted.dumps[0].header);
+        EXPECT_EQ(r.dumps[0].text, unstarted.dumps[0].text);
+        EXPECT_EQ(r.dumps[0].hex, unstarted.dumps[0].hex);
+    }
+}
+
+TEST_F(ChainTest, StarterOfAKilledProgramGetsTheCrashCodeAndKeys) {
+    for (const Death& d : DEATHS) {
+        SCOPED_TRACE(std::string(d.where) + " " + d.signal);
+        const RunResult r = test_support::run_headless(
+            "terminal_probe", {"child", "PROBE.EXE", "die", d.where, d.signal},
+            "key b\ndump\nkey Esc\n", dir_);
+        EXPECT_EQ(r.exit_status, 0) << r.errors;
+        ASSERT_EQ(r.dumps.size(), 2u);
+        EXPECT_EQ(r.dumps[0].row_text(4, 0, 20), "child ended code=255");
+        EXPECT_EQ(r.dumps[0].row_text(2, 0, 8), "key 3062");
+    }
 }
 
 TEST_F(ChainTest, WithoutTheShrinkEveryStartReportsInsufficientMemory) {

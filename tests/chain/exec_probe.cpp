@@ -3,15 +3,100 @@
 // cursor it found) to the file named by the host variable EXEC_PROBE_REPORT, shows a line
 // on the screen, waits for one key and ends with the exit code given as the first word of
 // its command tail (0 by default).
+//
+// With the tail "die WHERE SIGNAL" it is killed by SIGNAL (KILL or SEGV) instead, at a place
+// of the test's choice: `waiting` while it sleeps for a key (a second thread of its own,
+// holding the chain lock, sends the signal), `locked` while it holds the chain lock, `drawing`
+// halfway through writing its screen.
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <thread>
 
+#include "platform/bios/bios.h"
+#include "platform/machine/chain_lock.h"
+#include "platform/machine/input_wait.h"
 #include "platform/machine/machine_state.h"
 #include "platform/machine/pc.h"
 #include "platform/runner/runner.h"
 
 namespace {
+
+constexpr uint16_t COLOUR_TEXT = 0xB800;
+constexpr int HALF_SCREEN_CELLS = 80 * 12;
+
+std::string tail_word(const platform::Pc& pc, int wanted) {
+    const uint16_t psp = pc.program().psp_segment;
+    const uint8_t length = pc.read8(psp, 0x80);
+    std::string word;
+    int index = 0;
+    for (int i = 0; i <= length; ++i) {
+        const char c =
+            i < length ? static_cast<char>(pc.read8(psp, static_cast<uint16_t>(0x81 + i))) : ' ';
+        if (c != ' ') {
+            word.push_back(c);
+            continue;
+        }
+        if (word.empty()) continue;
+        if (index++ == wanted) return word;
+        word.clear();
+    }
+    return {};
+}
+
+// The default action, whatever a sanitizer installed, and no core file.
+[[noreturn]] void die_now(int signal_number) {
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigaction(signal_number, &action, nullptr);
+    raise(signal_number);
+    _exit(1);
+}
+
+// The thread's state as the kernel shows it: S while it sleeps.
+bool asleep(pid_t thread) {
+    std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    const size_t name_end = line.rfind(')');
+    return name_end != std::string::npos && line.compare(name_end, 3, ") S") == 0;
+}
+
+void die(platform::Pc& pc, const std::string& where, int signal_number) {
+    platform::MachineState& s = pc.state();
+    if (where == "locked") {
+        platform::ChainLock lock(s);
+        die_now(signal_number);
+    }
+    if (where == "drawing") {
+        for (int i = 0; i < HALF_SCREEN_CELLS; ++i)
+            pc.write16(COLOUR_TEXT, static_cast<uint16_t>(i * 2), 0x4E00 | 'X');
+        die_now(signal_number);
+    }
+    // The killer waits until the main thread sleeps for input (or has been woken by a key,
+    // which it leaves in the buffer) and the kernel has it asleep, then ends the process with
+    // the lock in its hands.
+    const pid_t main_thread = gettid();
+    std::thread([&s, signal_number, main_thread] {
+        platform::ChainLock lock(s);
+        while (s.chain.waiting == 0 && platform::keyboard_empty(s))
+            lock.wait(s.chain.program_waits);
+        while (!asleep(main_thread))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        die_now(signal_number);
+    }).detach();
+    platform::wait_for_input(pc);
+    for (;;)
+        pause();
+}
 
 std::string hex(unsigned v, int digits) {
     char buf[16];
@@ -20,6 +105,10 @@ std::string hex(unsigned v, int digits) {
 }
 
 void probe_main(platform::Pc& pc) {
+    if (tail_word(pc, 0) == "die") {
+        const std::string signal_name = tail_word(pc, 2);
+        die(pc, tail_word(pc, 1), signal_name == "KILL" ? SIGKILL : SIGSEGV);
+    }
     const uint16_t psp = pc.program().psp_segment;
     std::string report;
     const uint8_t length = pc.read8(psp, 0x80);

@@ -113,7 +113,7 @@ struct ConsoleMachine {
     void fill_buffer() {
         while (!pending.empty() && platform::keyboard_push(state(), pending.front()))
             pending.erase(pending.begin());
-        pthread_cond_broadcast(&state().chain.input_ready);
+        platform::wake_all(state().chain.input_ready);
     }
     // Refills the buffer each time the program has emptied it; once all keys are given, a
     // program that waits again ends the chain.
@@ -121,11 +121,11 @@ struct ConsoleMachine {
         platform::ChainLock lock(state());
         for (;;) {
             while (!stopping && !platform::keyboard_empty(state()))
-                pthread_cond_wait(&state().chain.program_waits, lock.native());
+                lock.wait(state().chain.program_waits);
             if (stopping) break;
             if (pending.empty()) {
                 state().chain.terminate_status = NO_INPUT_LEFT;
-                pthread_cond_broadcast(&state().chain.input_ready);
+                platform::wake_all(state().chain.input_ready);
                 break;
             }
             fill_buffer();
@@ -137,7 +137,7 @@ struct ConsoleMachine {
         {
             platform::ChainLock lock(state());
             stopping = true;
-            pthread_cond_broadcast(&state().chain.program_waits);
+            platform::wake_all(state().chain.program_waits);
         }
         feeder.join();
         stopping = false;

@@ -10,3 +10,9 @@ atelier_test(platform_file_size_limit_e2e_test ${CMAKE_CURRENT_LIST_DIR}/file_si
 target_link_libraries(platform_file_size_limit_e2e_test PRIVATE platform test_support
                                                                 hypertext_writer)
 add_dependencies(platform_file_size_limit_e2e_test hyperreader taperbench postboard)
+
+# Processes of the chain that die asleep or holding the lock: a wait that never ends fails it.
+add_executable(platform_chain_wake_test ${CMAKE_CURRENT_LIST_DIR}/chain_wake_test.cpp)
+target_link_libraries(platform_chain_wake_test PRIVATE GTest::gtest_main platform)
+gtest_discover_tests(platform_chain_wake_test WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+                     DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60)

@@ -27,14 +27,14 @@ struct StandInFrontEnd {
         thread = std::thread([this] {
             ChainLock lock(state);
             while (state.chain.terminal_borrow_request == 0)
-                pthread_cond_wait(&state.chain.terminal_handover, lock.native());
+                lock.wait(state.chain.terminal_handover);
             state.chain.terminal_released = 1;
-            pthread_cond_broadcast(&state.chain.terminal_handover);
+            wake_all(state.chain.terminal_handover);
             while (state.chain.terminal_borrow_request != 0)
-                pthread_cond_wait(&state.chain.terminal_handover, lock.native());
+                lock.wait(state.chain.terminal_handover);
             took_back = true;
             state.chain.terminal_released = 0;
-            pthread_cond_broadcast(&state.chain.terminal_handover);
+            wake_all(state.chain.terminal_handover);
         });
     }
     ~StandInFrontEnd() { thread.join(); }

@@ -5,8 +5,9 @@
 //   chars  shows the 256 characters in 16 rows of 16, each row in its own colours, then keys
 //   beep   rings the BIOS bell at every key, then keys
 //   crash  waits for one key, then dies of SIGSEGV
-//   child  starts PROBE.EXE (this program, linked in the current directory) with "crash",
-//          shows its exit code, then keys
+//   child  starts the program named by the next word of the tail with the words after it as
+//          its tail (PROBE.EXE, this program linked in the current directory, with "crash" by
+//          default), shows its exit code, then keys
 //   shell  runs the rest of the tail through the command interpreter (C:\COMMAND.COM /C ...),
 //          shows its exit code, then keys
 #include <csignal>
@@ -210,7 +211,11 @@ void probe_main(Pc& pc) {
         read_key(pc);
         std::raise(SIGSEGV);
     } else if (mode == "child") {
-        const int code = execute(pc, "PROBE.EXE", " crash");
+        const size_t name_end = rest.find(' ', 1);
+        const std::string name = rest.empty() ? "PROBE.EXE" : rest.substr(1, name_end - 1);
+        const std::string tail =
+            rest.empty() ? " crash" : (name_end == std::string::npos ? "" : rest.substr(name_end));
+        const int code = execute(pc, name, tail);
         put_line(pc, RESULT_ROW, "child ended code=" + std::to_string(code));
     } else if (mode == "shell") {
         const int code = execute(pc, "C:\\COMMAND.COM", " /C" + rest);

@@ -122,6 +122,34 @@ class Tmux {
     std::string socket_;
 };
 
+// The first child of a process (started by its main thread), once it has one; 0 if none comes.
+pid_t child_of(pid_t parent) {
+    pid_t pid = 0;
+    const std::string children =
+        "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children";
+    eventually([&] {
+        std::ifstream in(children);
+        return static_cast<bool>(in >> pid);
+    });
+    return pid;
+}
+
+// The kernel has the process (its main thread) asleep.
+bool asleep(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    const size_t name_end = line.rfind(')');
+    return name_end != std::string::npos && line.compare(name_end, 3, ") S") == 0;
+}
+
+std::string command_name(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
 // A shell with job control, as a student's terminal has.
 const char* const SHELL = "env PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i";
 
@@ -292,6 +320,106 @@ TEST_F(TerminalTmux, CrashingChildLeavesTheFirstProgramInCharge) {
     EXPECT_TRUE(t.shows("key 3062")) << t.text();
     t.keys({"Escape"});
     expect_restored(t, "0");
+}
+
+TEST_F(TerminalTmux, DemoProgramKilledWhileItWaitsLeavesTheReaderAnswering) {
+    struct Case {
+        const char* what;
+        int rights;  // Right presses from the first button to the program's
+        const char* program;
+        int signal_number;
+    };
+    const Case cases[] = {
+        {"picture, SIGKILL", 5, "picstub-svga", SIGKILL},
+        {"picture, SIGSEGV", 5, "picstub-svga", SIGSEGV},
+        {"calculator, SIGKILL", 4, "TAPER.EXE", SIGKILL},
+    };
+    const std::string reader = quoted(test_support::bin_dir() / "hyperreader");
+    Tmux t(DEMO_DIR, SHELL);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.keys({"clear; " + reader + " COURS.EXE", "Enter"});
+        ASSERT_TRUE(t.shows("Sommaire")) << t.text();
+        std::vector<std::string> keys(static_cast<size_t>(c.rights), "Right");
+        keys.push_back("Enter");
+        t.keys(keys);
+        const pid_t reader_pid = t.program();
+        pid_t started = 0;
+        // Its screen is up and it sleeps for a key (the name changes at the exec).
+        ASSERT_TRUE(eventually([&] {
+            started = child_of(reader_pid);
+            return command_name(started) == c.program &&
+                   t.text().find("Sommaire") == std::string::npos && asleep(started);
+        })) << t.text();
+        kill(started, c.signal_number);
+        EXPECT_TRUE(t.shows("Sommaire")) << t.text();
+        // Keys go on reaching it: the help window opens and closes, Q quits.
+        t.keys({"F1"});
+        EXPECT_TRUE(t.shows("AIDE")) << t.text();
+        t.keys({"Escape"});
+        EXPECT_TRUE(eventually([&] { return t.text().find("AIDE") == std::string::npos; }))
+            << t.text();
+        t.keys({"q"});
+        expect_restored(t, "0");
+    }
+}
+
+TEST_F(TerminalTmux, ChildKilledAnywhereLeavesItsStarterInCharge) {
+    std::filesystem::copy_file(test_support::bin_dir() / "exec_probe", probe_dir_ / "DYING.EXE");
+    Tmux t(probe_dir_, SHELL);
+    for (const char* where : {"waiting", "locked", "drawing"}) {
+        for (const char* signal_name : {"KILL", "SEGV"}) {
+            SCOPED_TRACE(std::string(where) + " " + signal_name);
+            t.keys(
+                {std::string("clear; ./PROBE.EXE child DYING.EXE die ") + where + " " + signal_name,
+                 "Enter"});
+            EXPECT_TRUE(t.shows("child ended code=255")) << t.text();
+            EXPECT_TRUE(t.alternate_screen());
+            t.keys({"b"});
+            EXPECT_TRUE(t.shows("key 3062")) << t.text();
+            t.keys({"Escape"});
+            expect_restored(t, "0");
+        }
+    }
+}
+
+TEST_F(TerminalTmux, ChildKilledWhileItsHostProgramHasTheTerminalGetsItBack) {
+    Tmux t(probe_dir_, SHELL);
+    t.keys(
+        {"clear; ./PROBE.EXE child PROBE.EXE shell 'echo bor\"\"rowed; exec sleep 60'", "Enter"});
+    ASSERT_TRUE(t.shows("borrowed")) << t.text();
+    EXPECT_FALSE(t.alternate_screen());
+    const pid_t child = child_of(t.program());
+    const pid_t host_program = child_of(child);
+    ASSERT_GT(host_program, 0);
+    kill(child, SIGKILL);
+    EXPECT_TRUE(t.shows("child ended code=255")) << t.text();
+    EXPECT_TRUE(t.alternate_screen());
+    EXPECT_EQ(t.display("#{mouse_button_flag}"), "1");
+    kill(-host_program, SIGKILL);  // it ran in a process group of its own
+    t.keys({"b"});
+    EXPECT_TRUE(t.shows("key 3062")) << t.text();
+    t.keys({"Escape"});
+    expect_restored(t, "0");
+}
+
+TEST_F(TerminalTmux, ChildOfAKilledFirstProgramEndsWithIt) {
+    Tmux t(probe_dir_, SHELL);  // not the session's leader, whose end would hang up the terminal
+    t.keys({"./PROBE.EXE child PROBE.EXE keys", "Enter"});
+    ASSERT_TRUE(t.shows("terminal probe: keys"));  // the child's screen
+    const pid_t first = t.program();
+    pid_t child = 0;
+    ASSERT_TRUE(eventually([&] {
+        child = child_of(first);
+        return command_name(child) == "PROBE.EXE" && asleep(child);
+    }));
+    kill(first, SIGKILL);
+    // Gone, or a zombie until its new parent collects it.
+    EXPECT_TRUE(eventually([&] {
+        std::ifstream in("/proc/" + std::to_string(child) + "/stat");
+        std::string line;
+        return !std::getline(in, line) || line.find(") Z") != std::string::npos;
+    }));
 }
 
 TEST_F(TerminalTmux, HostShellBorrowsTheTerminalAndGivesItBack) {

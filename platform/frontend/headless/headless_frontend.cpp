@@ -76,8 +76,8 @@ class HeadlessFrontend final : public Frontend {
         {
             ChainLock lock(*state_);
             stopping_ = true;
-            pthread_cond_broadcast(&state_->chain.program_waits);
         }
+        wake_all(state_->chain.program_waits);
         thread_.join();
     }
 
@@ -96,9 +96,8 @@ class HeadlessFrontend final : public Frontend {
     void run() {
         ChainLock lock(*state_);
         for (;;) {
-            while (!stopping_ && !program_sleeps()) {
-                pthread_cond_wait(&state_->chain.program_waits, lock.native());
-            }
+            while (!stopping_ && !program_sleeps())
+                lock.wait(state_->chain.program_waits);
             if (stopping_) return;
             lock.unlock();
             const bool delivered = run_until_input();
@@ -107,7 +106,7 @@ class HeadlessFrontend final : public Frontend {
                 end_chain_exhausted();
                 return;
             }
-            pthread_cond_broadcast(&state_->chain.input_ready);
+            notify_input(*state_);
         }
     }
 
@@ -189,7 +188,7 @@ class HeadlessFrontend final : public Frontend {
     std::FILE* out_ = nullptr;
     std::string png_base_;
     std::thread thread_;
-    bool stopping_ = false;
+    bool stopping_ = false;  // under the chain lock
 };
 
 }  // namespace

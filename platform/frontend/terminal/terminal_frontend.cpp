@@ -3,7 +3,6 @@
 // a wake pipe; it draws at most once a frame, only what changed, and while the program
 // sleeps for input and nothing changes it wakes only now and then (or at the blink rate).
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -118,11 +117,8 @@ class TerminalFrontend final : public Frontend {
         if (!started_) return;
         started_ = false;
         stopping_ = true;
-        {
-            ChainLock lock(*state_);
-            pthread_cond_broadcast(&state_->chain.terminal_handover);
-            pthread_cond_broadcast(&state_->chain.program_waits);
-        }
+        wake_all(state_->chain.terminal_handover);
+        wake_all(state_->chain.program_waits);
         terminal::wake_front_end();
         if (thread_.joinable()) thread_.join();
         const bool show_rows = tty_.taken() && !hung_up_;
@@ -237,7 +233,7 @@ class TerminalFrontend final : public Frontend {
             default:
                 return false;
         }
-        pthread_cond_broadcast(&s.chain.input_ready);
+        notify_input(s);
         return true;
     }
 
@@ -245,14 +241,12 @@ class TerminalFrontend final : public Frontend {
     // frame then shows its answer in full.
     void wait_until_program_settles() {
         MachineState& s = *state_;
-        const timespec deadline = realtime_after_ms(FRAME_MS);
+        const int64_t deadline = host_monotonic_ms() + FRAME_MS;
         ChainLock lock(s);
         while (!(s.chain.waiting > 0 && keyboard_empty(s) &&
                  s.mouse.queue_head == s.mouse.queue_tail) &&
-               s.chain.terminate_status < 0 && !s.chain.terminal_borrow_request && !stopping_) {
-            if (pthread_cond_timedwait(&s.chain.program_waits, lock.native(), &deadline) ==
-                ETIMEDOUT)
-                break;
+               !chain_terminating(s, nullptr) && !s.chain.terminal_borrow_request && !stopping_) {
+            if (!lock.wait_until(s.chain.program_waits, deadline)) break;
         }
     }
 
@@ -332,7 +326,6 @@ class TerminalFrontend final : public Frontend {
         ending_status_ = status;
         ending_signal_ = signal_number;
         end_deadline_ = host_monotonic_ms() + CHAIN_END_GRACE_MS;
-        ChainLock lock(*state_);
         terminate_chain(*state_, status);
     }
 
@@ -360,10 +353,9 @@ class TerminalFrontend final : public Frontend {
         }
         ChainLock lock(s);
         s.chain.terminal_released = 1;
-        pthread_cond_broadcast(&s.chain.terminal_handover);
+        wake_all(s.chain.terminal_handover);
         while (s.chain.terminal_borrow_request != 0 && !stopping_) {
-            const timespec until = realtime_after_ms(HANDOVER_CHECK_MS);
-            pthread_cond_timedwait(&s.chain.terminal_handover, lock.native(), &until);
+            lock.wait_until(s.chain.terminal_handover, host_monotonic_ms() + HANDOVER_CHECK_MS);
             lock.unlock();
             terminal::drain_wake_pipe();
             // The host program has the terminal: the end of the chain matters, and a Ctrl-Z
@@ -388,7 +380,7 @@ class TerminalFrontend final : public Frontend {
         }
         lock.lock();
         s.chain.terminal_released = 0;
-        pthread_cond_broadcast(&s.chain.terminal_handover);
+        wake_all(s.chain.terminal_handover);
     }
 
     MachineState* state_ = nullptr;

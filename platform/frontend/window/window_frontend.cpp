@@ -9,7 +9,6 @@
 
 #include <SDL.h>
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -176,10 +175,7 @@ class WindowFrontend final : public Frontend {
         if (!started_) return;
         started_ = false;
         stopping_ = true;
-        {
-            ChainLock lock(*state_);
-            pthread_cond_broadcast(&state_->chain.program_waits);
-        }
+        wake_all(state_->chain.program_waits);
         wake_thread();
         if (thread_.joinable()) thread_.join();
         remove_signal_handlers();
@@ -443,7 +439,7 @@ class WindowFrontend final : public Frontend {
         MachineState& s = *state_;
         ChainLock lock(s);
         if (!keyboard_push(s, code)) return false;
-        pthread_cond_broadcast(&s.chain.input_ready);
+        notify_input(s);
         return true;
     }
 
@@ -451,7 +447,7 @@ class WindowFrontend final : public Frontend {
         MachineState& s = *state_;
         ChainLock lock(s);
         keyboard_ctrl_break(s);
-        pthread_cond_broadcast(&s.chain.input_ready);
+        notify_input(s);
         return true;
     }
 
@@ -459,7 +455,7 @@ class WindowFrontend final : public Frontend {
         MachineState& s = *state_;
         ChainLock lock(s);
         if (!mouse_queue_report(s, buttons_, p.x, p.y)) return false;
-        pthread_cond_broadcast(&s.chain.input_ready);
+        notify_input(s);
         reported_ = true;
         last_position_ = p;
         last_buttons_ = buttons_;
@@ -470,14 +466,12 @@ class WindowFrontend final : public Frontend {
     // frame then shows its answer in full.
     void wait_until_program_settles() {
         MachineState& s = *state_;
-        const timespec deadline = realtime_after_ms(FRAME_MS);
+        const int64_t deadline = host_monotonic_ms() + FRAME_MS;
         ChainLock lock(s);
         while (!(s.chain.waiting > 0 && keyboard_empty(s) &&
                  s.mouse.queue_head == s.mouse.queue_tail) &&
-               s.chain.terminate_status < 0 && !stopping_) {
-            if (pthread_cond_timedwait(&s.chain.program_waits, lock.native(), &deadline) ==
-                ETIMEDOUT)
-                break;
+               !chain_terminating(s, nullptr) && !stopping_) {
+            if (!lock.wait_until(s.chain.program_waits, deadline)) break;
         }
     }
 
@@ -586,7 +580,6 @@ class WindowFrontend final : public Frontend {
         ending_ = true;
         ending_status_ = status;
         end_deadline_ = host_monotonic_ms() + CHAIN_END_GRACE_MS;
-        ChainLock lock(*state_);
         terminate_chain(*state_, status);
     }
 
