@@ -25,7 +25,8 @@ bool keyboard_push(MachineState& state, uint16_t key_code);
 bool keyboard_empty(const MachineState& state);
 bool keyboard_waiting(const MachineState& state);
 void keyboard_flush(MachineState& state);
-// Ctrl-Break: the BIOS sets its break flag and puts the key 0000h into the buffer.
+// Ctrl-Break: the BIOS sets its break flag and puts the key 0000h into the buffer; the caller
+// holds the chain lock.
 void keyboard_ctrl_break(MachineState& state);
 
 // BIOS ticks since midnight now, from the virtual clock.

@@ -50,11 +50,17 @@ void read_key(Pc& pc, Regs& r) {
     r.ax = code;
 }
 
+// The front end fills the buffer under the chain lock, at any time.
+bool key_in_buffer(MachineState& s) {
+    ChainLock lock(s);
+    return keyboard_waiting(s);
+}
+
 void poll_key(Pc& pc, Regs& r) {
     ProcessServices& services = pc.services();
     bool event = deliver_mouse_events(pc);
     uint16_t code = 0;
-    if (!event && !keyboard_waiting(pc.state()) && ++services.empty_polls >= POLLS_BEFORE_SLEEP) {
+    if (!event && !key_in_buffer(pc.state()) && ++services.empty_polls >= POLLS_BEFORE_SLEEP) {
         wait_for_input(pc);
         event = deliver_mouse_events(pc);
     }

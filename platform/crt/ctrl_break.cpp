@@ -2,6 +2,7 @@
 
 #include "platform/crt/runtime_error.h"
 #include "platform/crt/screen_output.h"
+#include "platform/machine/chain_lock.h"
 
 namespace crt {
 
@@ -13,7 +14,10 @@ constexpr uint8_t BREAK_PRESSED = 0x80;
 constexpr uint16_t BIOS_KEYBOARD_HEAD = 0x001A;
 constexpr uint16_t BIOS_KEYBOARD_TAIL = 0x001C;
 
+// The front end sets the flag and fills the keyboard buffer under the chain lock, as the
+// keyboard interrupt does between two instructions of the program.
 void clear_break_flag(Crt& crt) {
+    const platform::ChainLock lock(crt.pc.state());
     const uint8_t flag = crt.pc.read8(BIOS_DATA_SEGMENT, BIOS_BREAK_FLAG);
     crt.pc.write8(BIOS_DATA_SEGMENT, BIOS_BREAK_FLAG, static_cast<uint8_t>(flag & ~BREAK_PRESSED));
 }
@@ -21,8 +25,11 @@ void clear_break_flag(Crt& crt) {
 // The keyboard buffer emptied: its head moved up to its tail, with interrupts off.
 void drop_pending_keys(Crt& crt) {
     crt.pc.disable_interrupts();
-    crt.pc.write16(BIOS_DATA_SEGMENT, BIOS_KEYBOARD_HEAD,
-                   crt.pc.read16(BIOS_DATA_SEGMENT, BIOS_KEYBOARD_TAIL));
+    {
+        const platform::ChainLock lock(crt.pc.state());
+        crt.pc.write16(BIOS_DATA_SEGMENT, BIOS_KEYBOARD_HEAD,
+                       crt.pc.read16(BIOS_DATA_SEGMENT, BIOS_KEYBOARD_TAIL));
+    }
     crt.pc.enable_interrupts();
 }
 
@@ -33,6 +40,7 @@ void arm_ctrl_break(Crt& crt) {
 }
 
 bool ctrl_break_pending(const Crt& crt) {
+    const platform::ChainLock lock(crt.pc.state());
     return (crt.pc.read8(BIOS_DATA_SEGMENT, BIOS_BREAK_FLAG) & BREAK_PRESSED) != 0;
 }
 

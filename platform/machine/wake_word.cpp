@@ -7,12 +7,20 @@
 #include <climits>
 #include <ctime>
 
+#include "platform/machine/clock.h"
+
 namespace platform {
 
 namespace {
 
 constexpr int64_t MS_PER_SECOND = 1000;
 constexpr int64_t NS_PER_MS = 1'000'000;
+#ifdef ATELIER_TSAN
+// ThreadSanitizer runs a signal's handler only once the thread comes back into the C library,
+// which a bare futex sleep never does: there the sleep ends now and then, and callers check
+// again, as they always may.
+constexpr int64_t SANITIZER_SLICE_MS = 20;
+#endif
 
 // Not FUTEX_PRIVATE_FLAG: the word lives in a mapping that other processes share.
 uint32_t* futex_address(const WakeWord& word) {
@@ -31,6 +39,10 @@ void wake_all(WakeWord& word) {
 }
 
 void sleep_while_unchanged(const WakeWord& word, uint32_t seen, int64_t deadline_ms) {
+#ifdef ATELIER_TSAN
+    const int64_t slice_end = host_monotonic_ms() + SANITIZER_SLICE_MS;
+    if (deadline_ms < 0 || deadline_ms > slice_end) deadline_ms = slice_end;
+#endif
     timespec deadline{};
     if (deadline_ms >= 0) {
         deadline.tv_sec = static_cast<time_t>(deadline_ms / MS_PER_SECOND);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/machine/chain_lock.h"
+#include "platform/machine/display_scan.h"
 #include "platform/machine/machine_state.h"
 #include "platform/machine/pc.h"
 #include "platform/machine/process_services.h"
@@ -82,7 +83,7 @@ bool deliver_mouse_events(Pc& pc) {
     return any;
 }
 
-int mouse_pointer_cell(const MachineState& s, int* row, int* column) {
+DISPLAY_SCAN int mouse_pointer_cell(const MachineState& s, int* row, int* column) {
     if (!s.mouse.installed) return -2;
     if (s.mouse.show_count < 0) return -1;
     *row = s.mouse.y / 8;

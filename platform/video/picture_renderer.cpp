@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/machine/display_scan.h"
 #include "platform/machine/machine_state.h"
 #include "platform/video/console_font.h"
 #include "platform/video/hercules.h"
@@ -48,7 +49,7 @@ uint8_t six_to_eight(uint8_t v) {
     return static_cast<uint8_t>((v << 2) | (v >> 4));
 }
 
-Rgb dac_colour(const VideoState& v, uint8_t index) {
+DISPLAY_SCAN Rgb dac_colour(const VideoState& v, uint8_t index) {
     const uint8_t* c = v.dac.colours[index & v.dac.pixel_mask];
     return {six_to_eight(c[0]), six_to_eight(c[1]), six_to_eight(c[2])};
 }
@@ -95,7 +96,7 @@ uint32_t cga_line_address(int y, uint16_t bytes_per_line) {
     return CGA_MEMORY + (y & 1) * CGA_ODD_LINES + uint32_t(y >> 1) * bytes_per_line;
 }
 
-RgbImage render_cga(const MachineState& s, const VideoMode& m) {
+DISPLAY_SCAN RgbImage render_cga(const MachineState& s, const VideoMode& m) {
     RgbImage image = blank_image(m.width, m.height);
     const bool two_colour = m.layout == PixelLayout::Cga2Colour;
     for (int y = 0; y < m.height; ++y) {
@@ -113,7 +114,7 @@ RgbImage render_cga(const MachineState& s, const VideoMode& m) {
 }
 
 // A 16-colour pixel through the palette registers, and on a VGA through the DAC.
-Rgb planar_colour(const MachineState& s, uint8_t pixel) {
+DISPLAY_SCAN Rgb planar_colour(const MachineState& s, uint8_t pixel) {
     const VideoState& v = s.video;
     const uint8_t* attr = v.attribute.regs;
     const uint8_t palette = attr[pixel & attr[ATTR_PLANE_ENABLE] & 0x0F];
@@ -130,7 +131,7 @@ Rgb planar_colour(const MachineState& s, uint8_t pixel) {
     return dac_colour(v, index);
 }
 
-RgbImage render_planar(const MachineState& s, const VideoMode& m) {
+DISPLAY_SCAN RgbImage render_planar(const MachineState& s, const VideoMode& m) {
     RgbImage image = blank_image(m.width, m.height);
     Rgb colours[16];
     for (int i = 0; i < 16; ++i)
@@ -149,7 +150,7 @@ RgbImage render_planar(const MachineState& s, const VideoMode& m) {
     return image;
 }
 
-RgbImage render_linear(const MachineState& s, const VideoMode& m) {
+DISPLAY_SCAN RgbImage render_linear(const MachineState& s, const VideoMode& m) {
     RgbImage image = blank_image(m.width, m.height);
     for (int y = 0; y < m.height; ++y)
         for (int x = 0; x < m.width; ++x)
@@ -161,7 +162,7 @@ RgbImage render_linear(const MachineState& s, const VideoMode& m) {
     return image;
 }
 
-RgbImage render_hercules(const MachineState& s) {
+DISPLAY_SCAN RgbImage render_hercules(const MachineState& s) {
     RgbImage image = blank_image(HERCULES_WIDTH, HERCULES_HEIGHT);
     const uint32_t page = hercules_shown_page(s);
     for (int y = 0; y < HERCULES_HEIGHT; ++y) {
@@ -176,7 +177,7 @@ RgbImage render_hercules(const MachineState& s) {
 
 }  // namespace
 
-RgbImage render_screen(const MachineState& state) {
+DISPLAY_SCAN RgbImage render_screen(const MachineState& state) {
     if (hercules_graphics_shown(state)) return render_hercules(state);
     const TextScreen t = capture_text_screen(state);
     if (t.text) return render_text(t);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/bios/bios_data_area.h"
+#include "platform/machine/display_scan.h"
 #include "platform/machine/machine_state.h"
 #include "platform/mouse/mouse_driver.h"
 #include "platform/video/hercules.h"
@@ -16,7 +17,7 @@ constexpr uint32_t BDA = 0x400;
 constexpr uint16_t CURSOR_DISABLE_BIT = 0x2000;  // start line bit 5
 constexpr uint16_t HARDWARE_TEXT_CURSOR = 1;     // INT 33h AX=000Ah BX=1
 
-uint16_t bda16(const MachineState& s, uint16_t off) {
+DISPLAY_SCAN uint16_t bda16(const MachineState& s, uint16_t off) {
     return static_cast<uint16_t>(s.memory[BDA + off] | (s.memory[BDA + off + 1] << 8));
 }
 }  // namespace
@@ -26,7 +27,7 @@ namespace {
 constexpr uint8_t NORMAL_ATTRIBUTE = 0x07;
 static_assert(TELEPRINTER_ROWS == SCREEN_ROWS && TELEPRINTER_COLUMNS == SCREEN_COLUMNS);
 
-TextScreen capture_teleprinter(const MachineState& s) {
+DISPLAY_SCAN TextScreen capture_teleprinter(const MachineState& s) {
     TextScreen t;
     t.no_display = true;
     t.mode = s.memory[BDA + bda::VIDEO_MODE];
@@ -47,7 +48,7 @@ TextScreen capture_teleprinter(const MachineState& s) {
 
 }  // namespace
 
-TextScreen capture_text_screen(const MachineState& s) {
+DISPLAY_SCAN TextScreen capture_text_screen(const MachineState& s) {
     if (!adapter_has_display(s.config.adapter)) return capture_teleprinter(s);
     TextScreen t;
     t.mode = s.memory[BDA + bda::VIDEO_MODE];

@@ -1,5 +1,6 @@
 #include "platform/video/video_ports.h"
 
+#include "platform/machine/display_scan.h"
 #include "platform/machine/machine_state.h"
 #include "platform/video/hercules.h"
 #include "platform/video/svga_banks.h"
@@ -153,7 +154,7 @@ void video_port_write(MachineState& state, uint16_t port, uint8_t value) {
     }
 }
 
-bool video_signal_on(const MachineState& state) {
+DISPLAY_SCAN bool video_signal_on(const MachineState& state) {
     if (state.config.adapter != AdapterKind::Cga) return true;
     return (state.video.cga_mode_control & CGA_VIDEO_ENABLE) != 0;
 }

@@ -68,6 +68,9 @@ struct TeleprinterState {
     uint8_t row = 0, column = 0;                               // where the next character goes
 };
 
+// The running program alone writes it (its port writes, the BIOS, its stores into video
+// memory); the front end reads it without a lock to draw, as a CRT scans what the CPU writes
+// (display scan: platform/machine/machine_state.h).
 struct VideoState {
     uint8_t cga_mode_control = 0x29;  // port 3D8h: bit 3 video signal on, bit 5 blink
     uint8_t mda_mode_control = 0x29;  // port 3B8h; Hercules: bit 1 graphics, bit 7 page 1

@@ -1,6 +1,9 @@
 // The console library's line input, number reads, Ctrl-Break and run-time error stop.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <thread>
+
 #include "platform/crt/crt.h"
 #include "platform/crt/ctrl_break.h"
 #include "platform/crt/line_input.h"
@@ -117,6 +120,22 @@ TEST(CtrlBreak, StopsAtTheNextKeyReadOrOutput) {
     m.pc().write8(0x40, 0x71, 0x80);  // pressed while the program computes
     EXPECT_EQ(exit_code_of([&] { crt::write_text(crt, "suite"); }), crt::BREAK_EXIT_CODE);
     EXPECT_EQ(m.row_text(9, 8, 3), "^C ");
+}
+
+// The front end's thread presses Ctrl-Break while the program writes, as a student does
+// during a long output: the next write stops (and both keep to the chain lock).
+TEST(CtrlBreak, PressedWhileTheProgramWritesStopsItAtTheNextWrite) {
+    ConsoleMachine m;
+    crt::Crt crt(m.pc());
+    std::thread front_end([&m] {
+        platform::ChainLock lock(m.state());
+        platform::keyboard_ctrl_break(m.state());
+    });
+    std::optional<int> code;
+    while (!code)
+        code = exit_code_of([&] { crt::write_text(crt, "x"); });
+    front_end.join();
+    EXPECT_EQ(code, crt::BREAK_EXIT_CODE);
 }
 
 }  // namespace

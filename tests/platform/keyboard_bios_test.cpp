@@ -162,6 +162,34 @@ TEST(KeyboardBios, AMouseReportWakesASleepingPoll) {
     EXPECT_EQ(pos.dx, 16);
 }
 
+TEST(KeyboardBios, KeysTypedWhileTheProgramPollsComeOutInOrder) {
+    // The front end's thread types while the program polls and reads: under the thread
+    // sanitizer this also shows that both sides keep to the chain lock.
+    Machine m;
+    MachineState& s = m.state();
+    constexpr int KEYS = 200;
+    std::thread front_end([&s] {
+        for (int i = 0; i < KEYS;) {
+            bool pushed = false;
+            {
+                ChainLock lock(s);
+                pushed = platform::keyboard_push(s, static_cast<uint16_t>(KEY_A + i));
+            }
+            platform::notify_input(s);
+            if (pushed)
+                ++i;
+            else
+                std::this_thread::yield();  // the buffer is full: the program reads on
+        }
+    });
+    for (int i = 0; i < KEYS;) {
+        if (m.intr(0x16, ax_call(0x0100)).zero) continue;
+        ASSERT_EQ(m.intr(0x16, ax_call(0x0000)).ax, KEY_A + i) << i;
+        ++i;
+    }
+    front_end.join();
+}
+
 TEST(KeyboardBios, ASleepingProgramEndsWhenTheChainIsToEnd) {
     Machine m;
     LateInput input(m.state(), [](MachineState& s) { s.chain.terminate_status = 250; });

@@ -33,6 +33,7 @@
 #include "platform/frontend/window/window_x11.h"
 #include "platform/machine/chain_lock.h"
 #include "platform/machine/clock.h"
+#include "platform/machine/display_scan.h"
 #include "platform/machine/input_wait.h"
 #include "platform/mouse/mouse_driver.h"
 #include "platform/video/picture_renderer.h"
@@ -106,7 +107,7 @@ struct Snapshot {
     uint16_t mouse_x = 0, mouse_y = 0;  // the graphics pointer's driver position
 };
 
-Snapshot take_snapshot(const MachineState& s) {
+DISPLAY_SCAN Snapshot take_snapshot(const MachineState& s) {
     return {capture_text_screen(s), s.mouse.x, s.mouse.y};
 }
 
