@@ -1,6 +1,6 @@
 // INT 16h: the keyboard buffer in the BIOS data area.
 #include "platform/bios/bios.h"
-#include "platform/bios/bios_data_area.h"
+#include "platform/machine/bios_data_area.h"
 #include "platform/machine/chain_lock.h"
 #include "platform/machine/input_wait.h"
 #include "platform/machine/machine_state.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/bios/bios.h"
-#include "platform/bios/bios_data_area.h"
+#include "platform/machine/bios_data_area.h"
 #include "platform/machine/machine_state.h"
 #include "platform/video/video_modes.h"
 #include "platform/video/video_rom.h"

@@ -1,6 +1,6 @@
 // INT 1Ah: the time-of-day tick count, 1,573,040 ticks a day (about 18.2 a second).
 #include "platform/bios/bios.h"
-#include "platform/bios/bios_data_area.h"
+#include "platform/machine/bios_data_area.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/machine_state.h"
 #include "platform/machine/pc.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/bios/bios.h"
-#include "platform/bios/bios_data_area.h"
+#include "platform/machine/bios_data_area.h"
 #include "platform/machine/machine_state.h"
 #include "platform/machine/pc.h"
 #include "platform/video/teleprinter.h"

@@ -1,17 +1,20 @@
 #include "platform/machine/input_wait.h"
 
-#include "platform/bios/bios.h"
+#include "platform/machine/bios_data_area.h"
 #include "platform/machine/chain_lock.h"
 #include "platform/machine/pc.h"
 #include "platform/machine/process_services.h"
 
 namespace platform {
 
-namespace {
-bool mouse_queue_empty(const MachineState& s) {
-    return s.mouse.queue_head == s.mouse.queue_tail;
+bool input_queued(const MachineState& s) {
+    const bool key = bda::read16(s, bda::KEYBOARD_HEAD) != bda::read16(s, bda::KEYBOARD_TAIL);
+    return key || s.mouse.queue_head != s.mouse.queue_tail;
 }
-}  // namespace
+
+bool program_sleeps_for_input(const MachineState& s) {
+    return s.chain.waiting > 0 && !input_queued(s);
+}
 
 bool chain_terminating(const MachineState& state, int* status) {
     const int value = state.chain.terminate_status.load();
@@ -26,7 +29,7 @@ void wait_for_input(Pc& pc) {
         ChainLock lock(s);
         ++s.chain.waiting;
         wake_all(s.chain.program_waits);
-        while (keyboard_empty(s) && mouse_queue_empty(s) && !chain_terminating(s, nullptr))
+        while (!input_queued(s) && !chain_terminating(s, nullptr))
             lock.wait(s.chain.input_ready);
         --s.chain.waiting;
     }

@@ -18,6 +18,14 @@ void notify_input(MachineState& state);
 // waits for a lock that a stuck program holds.
 void terminate_chain(MachineState& state, int status);
 
+// Input that the running program has not taken yet: a key in the BIOS keyboard buffer or a
+// mouse report queued for the driver. The caller holds the chain lock.
+bool input_queued(const MachineState& state);
+
+// A program of the chain sleeps for input and none is queued: the screen is settled, and the
+// front end may bring the next input. The caller holds the chain lock.
+bool program_sleeps_for_input(const MachineState& state);
+
 // Tells whether the chain has been told to end; the status to end with.
 bool chain_terminating(const MachineState& state, int* status);
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/bios/bios_data_area.h"
+#include "platform/machine/bios_data_area.h"
 #include "platform/machine/display_scan.h"
 #include "platform/machine/machine_state.h"
 #include "platform/mouse/mouse_driver.h"

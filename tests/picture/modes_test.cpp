@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "picture/picture_modes.h"
-#include "platform/bios/bios_data_area.h"
+#include "platform/machine/bios_data_area.h"
 #include "platform/video/hercules.h"
 #include "tests/picture/picture_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/bios/bios_data_area.h"
+#include "platform/machine/bios_data_area.h"
 #include "platform/video/text_screen.h"
 #include "platform/video/video_ports.h"
 #include "tests/platform/machine_fixture.h"

@@ -90,7 +90,7 @@ class HeadlessFrontend final : public Frontend {
 
     bool program_sleeps() const {
         const MachineState& s = *state_;
-        return s.chain.waiting > 0 && keyboard_empty(s) && s.mouse.queue_head == s.mouse.queue_tail;
+        return program_sleeps_for_input(s);
     }
 
     void run() {

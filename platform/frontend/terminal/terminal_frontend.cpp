@@ -243,9 +243,8 @@ class TerminalFrontend final : public Frontend {
         MachineState& s = *state_;
         const int64_t deadline = host_monotonic_ms() + FRAME_MS;
         ChainLock lock(s);
-        while (!(s.chain.waiting > 0 && keyboard_empty(s) &&
-                 s.mouse.queue_head == s.mouse.queue_tail) &&
-               !chain_terminating(s, nullptr) && !s.chain.terminal_borrow_request && !stopping_) {
+        while (!program_sleeps_for_input(s) && !chain_terminating(s, nullptr) &&
+               !s.chain.terminal_borrow_request && !stopping_) {
             if (!lock.wait_until(s.chain.program_waits, deadline)) break;
         }
     }

@@ -3,9 +3,13 @@
 
 #include <cstdint>
 
+#include "platform/machine/byte_order.h"
+#include "platform/machine/machine_state.h"
+
 namespace platform::bda {
 
 constexpr uint16_t SEGMENT = 0x0040;
+constexpr uint32_t LINEAR_BASE = uint32_t{SEGMENT} << 4;  // 00400h
 
 constexpr uint16_t EQUIPMENT_WORD = 0x10;   // bits 4-5: initial video mode (10b colour, 11b mono)
 constexpr uint16_t KEYBOARD_FLAGS = 0x17;   // shift, ctrl, alt states
@@ -29,5 +33,19 @@ constexpr uint16_t VIDEO_ROWS_MINUS_ONE = 0x84;  // EGA and later
 constexpr uint16_t CHARACTER_HEIGHT = 0x85;      // EGA and later
 constexpr uint16_t KEYBOARD_BUFFER_START_PTR = 0x80;
 constexpr uint16_t KEYBOARD_BUFFER_END_PTR = 0x82;
+
+// Its bytes and words, by offset in the area.
+inline uint8_t read8(const MachineState& s, uint16_t offset) {
+    return s.memory[LINEAR_BASE + offset];
+}
+inline uint16_t read16(const MachineState& s, uint16_t offset) {
+    return get_le16(&s.memory[LINEAR_BASE + offset]);
+}
+inline void write8(MachineState& s, uint16_t offset, uint8_t value) {
+    s.memory[LINEAR_BASE + offset] = value;
+}
+inline void write16(MachineState& s, uint16_t offset, uint16_t value) {
+    put_le16(&s.memory[LINEAR_BASE + offset], value);
+}
 
 }  // namespace platform::bda
