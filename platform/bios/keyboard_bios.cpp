@@ -2,7 +2,6 @@
 #include "platform/bios/bios.h"
 #include "platform/machine/bios_data_area.h"
 #include "platform/machine/chain_lock.h"
-#include "platform/machine/input_wait.h"
 #include "platform/machine/machine_state.h"
 #include "platform/machine/pc.h"
 #include "platform/machine/process_services.h"
@@ -45,7 +44,7 @@ void read_key(Pc& pc, Regs& r) {
     for (;;) {
         deliver_mouse_events(pc);
         if (take_key(pc.state(), true, &code)) break;
-        wait_for_input(pc);
+        pc.services().await_input(pc);
     }
     r.ax = code;
 }
@@ -61,7 +60,7 @@ void poll_key(Pc& pc, Regs& r) {
     bool event = deliver_mouse_events(pc);
     uint16_t code = 0;
     if (!event && !key_in_buffer(pc.state()) && ++services.empty_polls >= POLLS_BEFORE_SLEEP) {
-        wait_for_input(pc);
+        pc.services().await_input(pc);
         event = deliver_mouse_events(pc);
     }
     if (take_key(pc.state(), false, &code)) {

@@ -8,6 +8,7 @@ namespace platform {
 
 namespace {
 constexpr int64_t NS_PER_SECOND = 1'000'000'000;
+ClockSource machine_clock_source = nullptr;
 }  // namespace
 
 int64_t host_monotonic_ns() {
@@ -20,8 +21,16 @@ int64_t host_monotonic_ms() {
     return host_monotonic_ns() / (NS_PER_SECOND / 1000);
 }
 
+void set_machine_clock_source(ClockSource source) {
+    machine_clock_source = source;
+}
+
+int64_t machine_clock_ns() {
+    return machine_clock_source ? machine_clock_source() : host_monotonic_ns();
+}
+
 static int64_t elapsed_ns(const MachineState& s) {
-    return host_monotonic_ns() - s.clock.host_start_ns;
+    return machine_clock_ns() - s.clock.host_start_ns;
 }
 
 int64_t dos_clock_seconds(const MachineState& s) {

@@ -10,6 +10,12 @@ struct MachineState;
 int64_t host_monotonic_ns();
 int64_t host_monotonic_ms();
 
+// The machine's clock reads the host's monotonic clock, unless a harness that must not depend
+// on time gives this process a source of its own (nanoseconds that never go back).
+using ClockSource = int64_t (*)();
+void set_machine_clock_source(ClockSource source);
+int64_t machine_clock_ns();
+
 // Local date and time now, seconds since 1970 (as the DOS clock shows it).
 int64_t dos_clock_seconds(const MachineState& state);
 // Hundredths of a second within the current second.

@@ -56,15 +56,20 @@ MachineState* create_machine(const MachineConfig& config, std::string* reason) {
         return nullptr;
     }
     mapping_fd = fd;
-    auto* state = new (p) MachineState();
-    state->config = config;
-    state->clock.host_start_ns = host_monotonic_ns();
-    state->clock.dos_start_seconds = config.clock_start_seconds;
-    state->mouse.installed = config.mouse_installed;
-    init_chain_lock(state->chain);
-    bios_power_on(*state);
-    arena_init(*state, config.memory_top_segment);
+    auto* state = static_cast<MachineState*>(p);
+    reset_machine(*state, config);
     return state;
+}
+
+void reset_machine(MachineState& state, const MachineConfig& config) {
+    new (&state) MachineState();
+    state.config = config;
+    state.clock.host_start_ns = machine_clock_ns();
+    state.clock.dos_start_seconds = config.clock_start_seconds;
+    state.mouse.installed = config.mouse_installed;
+    init_chain_lock(state.chain);
+    bios_power_on(state);
+    arena_init(state, config.memory_top_segment);
 }
 
 MachineState* attach_machine(int fd, std::string* reason) {

@@ -11,6 +11,10 @@ namespace platform {
 // A new machine in a shared mapping, powered on with `config`. Null with a reason on failure.
 MachineState* create_machine(const MachineConfig& config, std::string* reason);
 
+// Powers a machine on again in place with `config`, as create_machine leaves it, for a harness
+// that runs program after program in one process. No program or front end may be using it.
+void reset_machine(MachineState& state, const MachineConfig& config);
+
 // Joins the machine whose mapping a starting program handed down as descriptor `fd`.
 MachineState* attach_machine(int fd, std::string* reason);
 

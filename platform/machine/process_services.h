@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/machine/input_wait.h"
 #include "platform/machine/regs.h"
 
 namespace platform {
@@ -33,6 +34,10 @@ class ProcessServices {
 
     // Characters that DOS writes to the standard output (they reach the screen too).
     virtual void host_output(uint8_t ch) = 0;
+
+    // The BIOS found no input for the program: it sleeps until the front end brings some. A
+    // harness that feeds the input itself, in the program's own thread, gives it here.
+    virtual void await_input(Pc& pc) { wait_for_input(pc); }
 
     bool interrupts_enabled = true;
     uint8_t last_exit_code = 0;   // of the last program started, for INT 21h AH=4Dh

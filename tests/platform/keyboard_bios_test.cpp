@@ -202,5 +202,57 @@ TEST(KeyboardBios, ASleepingProgramEndsWhenTheChainIsToEnd) {
     EXPECT_TRUE(input.saw_program_sleeping());
 }
 
+// A harness that brings the input in the program's own thread: the BIOS asks it each time it
+// finds nothing, and what it throws ends the call.
+class FeedingServices final : public platform::ProcessServices {
+  public:
+    uint16_t execute(Pc&, const std::string&, uint16_t, uint16_t, uint8_t*) override {
+        return platform::DOS_ERROR_FILE_NOT_FOUND;
+    }
+    void host_output(uint8_t) override {}
+    void await_input(Pc& pc) override {
+        ++asked;
+        if (keys.empty()) throw platform::ChainTermination{250};
+        ChainLock lock(pc.state());
+        platform::keyboard_push(pc.state(), keys.back());
+        keys.pop_back();
+    }
+
+    std::vector<uint16_t> keys;  // the last one first
+    int asked = 0;
+};
+
+TEST(KeyboardBios, AHarnessInTheProgramsThreadIsAskedForInputWhenNoneWaits) {
+    Machine m;
+    FeedingServices services;
+    services.keys = {ESC, ENTER};
+    Pc pc(m.state(), services, ProgramStart{});
+    Regs r = ax_call(0x0000);
+    pc.intr(0x16, r);
+    EXPECT_EQ(r.ax, ENTER);
+    EXPECT_EQ(services.asked, 1);
+
+    r = ax_call(0x0100);
+    pc.intr(0x16, r);  // the first empty poll returns at once
+    EXPECT_TRUE(r.zero);
+    r = ax_call(0x0100);
+    pc.intr(0x16, r);
+    EXPECT_FALSE(r.zero);
+    EXPECT_EQ(r.ax, ESC);
+    EXPECT_EQ(services.asked, 2);
+
+    r = ax_call(0x0000);
+    pc.intr(0x16, r);
+    EXPECT_EQ(r.ax, ESC);
+    try {
+        r = ax_call(0x0000);
+        pc.intr(0x16, r);
+        ADD_FAILURE() << "INT 16h returned " << r.ax;
+    } catch (const platform::ChainTermination& t) {
+        EXPECT_EQ(t.status, 250);
+    }
+    EXPECT_EQ(m.state().chain.waiting, 0u);  // nobody slept
+}
+
 }  // namespace
 }  // namespace platform_test
