@@ -15,8 +15,6 @@ namespace picture {
 
 namespace {
 
-constexpr uint16_t HERCULES_SEGMENT = 0xB000;
-
 void set_bios_mode(platform::Pc& pc, uint8_t mode) {
     platform::Regs r;
     r.ax = mode;
