@@ -201,9 +201,13 @@ bool parse_picture_description(const std::string& text, const std::string& base_
         } else if (op == "rect" && w.size() == 6 && n[4] >= 0 && n[4] < 256 &&
                    std::all_of(n.begin(), n.end(), [](int v) { return v >= 0; })) {
             if (!sized) return fail("rect before size");
-            for (int y = n[1]; y < n[1] + n[3] && y < out->image.height; ++y)
-                for (int x = n[0]; x < n[0] + n[2] && x < out->image.width; ++x)
-                    out->image.set(x, y, static_cast<uint8_t>(n[4]));
+            // Corner and size may each be as large as an int: their sum is not.
+            const int64_t x_end = std::min<int64_t>(int64_t{n[0]} + n[2], out->image.width);
+            const int64_t y_end = std::min<int64_t>(int64_t{n[1]} + n[3], out->image.height);
+            for (int64_t y = n[1]; y < y_end; ++y)
+                for (int64_t x = n[0]; x < x_end; ++x)
+                    out->image.set(static_cast<int>(x), static_cast<int>(y),
+                                   static_cast<uint8_t>(n[4]));
         } else if (op == "image" && w.size() == 2) {
             std::ifstream in(base_dir + "/" + w[1], std::ios::binary);
             std::stringstream bytes;
