@@ -1,5 +1,8 @@
 #include "fuzz/support/in_process.h"
 
+#include <sanitizer/asan_interface.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -122,6 +125,12 @@ InProcessMachine::InProcessMachine() {
         std::fprintf(stderr, "fuzz: %s\n", reason.c_str());
         std::abort();
     }
+    // The mapping is not the sanitizer's memory: the bytes past the machine's end, up to the
+    // end of its last page, are marked so that a reach past the address space is caught.
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t used = sizeof(MachineState);
+    ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(state_) + used,
+                              (used + page - 1) / page * page - used);
 }
 
 MachineState* InProcessMachine::power_on(const std::vector<std::string>& options) {
