@@ -33,9 +33,11 @@ echo "--- running ${#targets[@]} targets for $seconds s each, in parallel"
 pids=()
 for t in "${targets[@]}"; do
     mkdir -p "$build/grown/$t"
+    dictionary=()
+    [ -f "fuzz/dictionaries/$t.dict" ] && dictionary=(-dict="fuzz/dictionaries/$t.dict")
     # A unit that takes 10 s is a hang: every one of them is a matter of milliseconds.
     "$build/bin/${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$build/findings/$t-" \
+        -print_final_stats=1 -artifact_prefix="$build/findings/$t-" "${dictionary[@]}" \
         "$build/grown/$t" "$build/corpus/$t" >"$build/findings/$t.log" 2>&1 &
     pids+=($!)
 done
