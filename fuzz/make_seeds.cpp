@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "fuzz/support/fuzz_input.h"
+#include "tools/hypertext/hypertext_source.h"
+#include "tools/hypertext/hypertext_writer.h"
 #include "tools/picture/picture_writer.h"
 
 namespace {
@@ -54,6 +56,10 @@ Bytes with_prefix(uint8_t first, const Bytes& rest) {
 }
 
 Bytes framed(const Bytes& file, const Bytes& control) {
+    if (file.empty()) {
+        std::fputs("make_seeds: a seed's file could not be written\n", stderr);
+        ++failures;
+    }
     if (control.size() > 255) {
         std::fprintf(stderr, "make_seeds: a control part of %zu bytes\n", control.size());
         ++failures;
@@ -94,6 +100,50 @@ Bytes click(uint8_t buttons, uint8_t column, uint8_t row) {
 // What a started program does (in_process.cpp's StartAnswer): not found, no memory, bad
 // format, ran (mode byte, exit code), ran as a nested reader.
 constexpr uint8_t START_NOT_FOUND = 0, START_NO_MEMORY = 1, START_RAN = 3, START_NESTED = 4;
+
+// Hypertexts the demo does not show: the writer's other forms, many pages, notes at the
+// screen's edges, a page that is not 25 lines.
+void written_hypertext_seeds(const fs::path& sources) {
+    const Bytes settings = {0x00, 0x00, 0x00};
+    const Bytes walk = {key::DOWN, key::ENTER, key::PGDN,  key::PGDN,    key::ENTER, key::ENTER,
+                        key::ESC,  key::F3,    CHARACTER,  'e',          key::ENTER, key::F4,
+                        key::F2,   key::END,   key::ENTER, START_NESTED, key::QUIT,  key::QUIT};
+    const Bytes course_source = read_file(sources / "cours.hyp");
+    tools::WriterOptions other_forms;
+    other_forms.line_end = tools::LineEnd::LF;
+    other_forms.header = tools::HeaderForm::FIVE_PARAGRAPHS;
+    other_forms.relocations = tools::RelocationForm::SEGMENT_0;
+    const std::string course_text(course_source.begin(), course_source.end());
+    write_seed("reader", "written-other-forms",
+               framed(tools::build_hypertext(course_text, other_forms), concat({settings, walk})));
+
+    std::string pages = "summary 1\n";
+    for (int k = 1; k <= 150; ++k) {
+        pages += "page p" + std::to_string(k) + "\nscroll both\nbutton 2 2 1 9 goto " +
+                 std::to_string(k % 150 + 1) + "\n|Page " + std::to_string(k) +
+                 "\n|\n|  Suivante\n";
+    }
+    write_seed("reader", "written-many-pages",
+               framed(tools::build_hypertext(pages), concat({settings, walk})));
+
+    const std::string notes =
+        "note corner page=texte rows=1 columns=1 skip_lines=23 skip_columns=78 row=23 column=78\n"
+        "note wide page=texte rows=23 columns=78 row=1 column=1 attribute=4E\n"
+        "page notes\nbutton 0 0 1 80 note corner\nbutton 24 0 1 77 note wide\n|Notes\n"
+        "page texte\n|\t\ttab\n";
+    write_seed("reader", "written-notes",
+               framed(tools::build_hypertext(notes),
+                      concat({settings,
+                              {key::ENTER, key::ESC, key::END, key::ENTER, key::ESC, key::QUIT}})));
+
+    tools::HypertextSource raw;
+    tools::PageSource short_page;
+    short_page.text = "Titre\n\x01\x02\x1a sans fin";
+    short_page.raw = true;
+    raw.pages = {short_page, short_page};
+    write_seed("reader", "written-raw-page",
+               framed(tools::write_hypertext(raw), concat({settings, walk})));
+}
 
 void reader_seeds(const fs::path& demo) {
     const Bytes course = read_file(demo / "COURS.EXE");
@@ -237,7 +287,7 @@ void hypertext_source_seeds(const fs::path& sources) {
     }
     write_seed("hypertext_source", "small",
                with_prefix(0x00, text("summary 1\nstart 1\nprogram p \"\" keep \" /C x\"\n"
-                                      "note n page=1 rows=2 columns=3\npage 1\n"
+                                      "note n page=1 rows=2 columns=3\npage un\n"
                                       "attributes body=1F\nscroll both\nbutton 2 2 1 5 run p\n"
                                       "button 3 2 1 5 note n\nbutton 4 2 1 5 quit\n|Title\n"
                                       "|\tline\n")));
@@ -298,6 +348,7 @@ int main(int argc, char** argv) {
     }
     corpus = argv[1];
     reader_seeds(argv[2]);
+    written_hypertext_seeds(argv[3]);
     picture_seeds(argv[2]);
     loader_seeds(argv[2]);
     hypertext_source_seeds(argv[3]);
