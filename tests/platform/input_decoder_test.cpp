@@ -23,6 +23,9 @@ void PrintTo(const DecodedEvent& event, std::ostream* os) {
         case DecodedEvent::None:
             std::snprintf(text, sizeof text, "None");
             break;
+        case DecodedEvent::DeviceAttributes:
+            std::snprintf(text, sizeof text, "DeviceAttributes sixel=%d", int{event.sixel});
+            break;
     }
     *os << text;
 }
@@ -100,7 +103,6 @@ TEST(InputDecoder, TerminalKeySequencesGiveThePcKeyCodes) {
 TEST(InputDecoder, UnknownSequencesAreSwallowedWhole) {
     const StreamCase cases[] = {
         {"xterm", "\033[99~x", keys({0x2D78})},
-        {"xterm", "\033[?1;2c", {}},                                // device attributes answer
         {"xterm", "\033[I\033[O", {}},                              // focus in and out
         {"xterm", "\033[1;5X\033[>0u", {}},                         // unknown final, private marker
         {"xterm", "\033[200~hi\033[201~", keys({0x2368, 0x1769})},  // paste brackets
@@ -108,6 +110,23 @@ TEST(InputDecoder, UnknownSequencesAreSwallowedWhole) {
         {"xterm", "\033[<64;10;5M\033[<65;10;5M", {}},              // wheel
         {"kitty", "\033[57399u", {}},                               // a key the PC lacks
         {"long", "\033[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1~z", keys({0x2C7A})},
+    };
+    for (const StreamCase& c : cases)
+        expect_decodes(c);
+}
+
+TEST(InputDecoder, DeviceAttributesAnswerSaysWhetherTheTerminalDrawsSixels) {
+    const auto answer = [](bool sixel) {
+        DecodedEvent e{DecodedEvent::DeviceAttributes, 0, {}};
+        e.sixel = sixel;
+        return e;
+    };
+    const StreamCase cases[] = {
+        {"xterm", "\033[?1;2c", {answer(false)}},
+        {"xterm as a VT340", "\033[?63;1;2;4;6;9;15;22c", {answer(true)}},
+        {"foot", "\033[?62;4;22cq", {answer(true), key(0x1071)}},
+        {"no sixel", "\033[?64;14;44c\033[?4c", {answer(false), answer(true)}},
+        {"many", "\033[?65;1;2;3;5;6;7;8;9;10;11;12;13;15;16;17;18;19;4c", {answer(true)}},
     };
     for (const StreamCase& c : cases)
         expect_decodes(c);

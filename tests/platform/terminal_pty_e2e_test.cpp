@@ -174,7 +174,8 @@ TEST(TerminalPty, BellRingsAndASmallTerminalShowsTheMessageUntilEnlarged) {
 TEST(TerminalPty, HangUpEndsTheChain) {
     const std::filesystem::path dir = test_support::make_temp_dir("pty");
     PtySession pty;
-    ASSERT_TRUE(pty.start(test_support::bin_dir() / "terminal_probe", {"keys"}, dir, {}));
+    ASSERT_TRUE(
+        pty.start(test_support::bin_dir() / "terminal_probe", {"keys"}, dir, {"TERM=xterm"}));
     const std::string shown = pty.read_until([](const std::string& so_far) {
         return so_far.find("terminal probe") != std::string::npos;
     });

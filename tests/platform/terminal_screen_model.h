@@ -234,25 +234,44 @@ inline Colour rgb_of_pc(int pc) {
     return {Colour::Rgb, RGB[pc & 15]};
 }
 
+// The colour of the xterm palette (16-255) that a terminal of 256 colours is told for a PC
+// colour.
+inline Colour palette_of_pc(int pc) {
+    static constexpr uint32_t PALETTE[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                                             240, 63, 83, 87, 203, 207, 227, 231};
+    return {Colour::Ansi, PALETTE[pc & 15]};
+}
+
+enum class ShownColours { Ansi16, Palette256, Rgb };
+
 // What a colour text screen of a dump looks like on a terminal: glyph, foreground and
 // background of each cell (blinking cells as in the blink's on phase).
 inline std::vector<std::vector<ModelCell>> expected_cells(const test_support::ScreenDump& dump,
-                                                          bool true_colour) {
+                                                          ShownColours colours) {
     std::vector<std::vector<ModelCell>> rows;
+    const auto colour = [colours](int pc) {
+        return colours == ShownColours::Rgb          ? rgb_of_pc(pc)
+               : colours == ShownColours::Palette256 ? palette_of_pc(pc)
+                                                     : ansi_of_pc(pc);
+    };
     for (int r = 0; r < 25; ++r) {
         std::vector<ModelCell> row;
         for (int c = 0; c < 80; ++c) {
             const uint8_t a = dump.attr_at(r, c);
-            const int fg = a & 0x0F, bg = (a >> 4) & 0x07;
             ModelCell cell;
             cell.glyph = dump.row_text(r, c, 1);
-            cell.foreground = true_colour ? rgb_of_pc(fg) : ansi_of_pc(fg);
-            cell.background = true_colour ? rgb_of_pc(bg) : ansi_of_pc(bg);
+            cell.foreground = colour(a & 0x0F);
+            cell.background = colour((a >> 4) & 0x07);
             row.push_back(cell);
         }
         rows.push_back(row);
     }
     return rows;
+}
+
+inline std::vector<std::vector<ModelCell>> expected_cells(const test_support::ScreenDump& dump,
+                                                          bool true_colour) {
+    return expected_cells(dump, true_colour ? ShownColours::Rgb : ShownColours::Ansi16);
 }
 
 }  // namespace terminal_test

@@ -29,3 +29,9 @@ target_link_libraries(terminal_pty_e2e_test PRIVATE util)
 # The front end in tmux, a real terminal emulator (skipped where tmux is not installed).
 terminal_e2e_test(terminal_tmux_e2e_test ${CMAKE_CURRENT_LIST_DIR}/terminal_tmux_e2e_test.cpp)
 target_link_libraries(terminal_tmux_e2e_test PRIVATE codepage)
+
+atelier_test(terminal_capabilities_test ${CMAKE_CURRENT_LIST_DIR}/terminal_capabilities_test.cpp)
+target_link_libraries(terminal_capabilities_test PRIVATE platform)
+
+atelier_test(terminal_picture_test ${CMAKE_CURRENT_LIST_DIR}/terminal_picture_test.cpp)
+target_link_libraries(terminal_picture_test PRIVATE platform)

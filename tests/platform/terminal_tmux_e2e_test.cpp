@@ -70,13 +70,15 @@ bool eventually(const std::function<bool()>& condition, int limit_ms = WAIT_MS) 
     return condition();
 }
 
-// One tmux server and its session of one 80 x 25 pane, gone with the object.
+// One tmux server and its session of one pane (80 x 25 unless said), gone with the object.
 class Tmux {
   public:
-    Tmux(const std::filesystem::path& directory, const std::string& command)
+    Tmux(const std::filesystem::path& directory, const std::string& command, int columns = 80,
+         int rows = 25)
         : socket_((test_support::make_temp_dir("tmux") / "socket").string()) {
-        run({"tmux", "-S", socket_, "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25",
-             "-c", directory.string(), command});
+        run({"tmux", "-S", socket_, "-f", "/dev/null", "new-session", "-d", "-x",
+             std::to_string(columns), "-y", std::to_string(rows), "-c", directory.string(),
+             command});
     }
     ~Tmux() {
         tmux({"kill-server"});
@@ -100,8 +102,11 @@ class Tmux {
         return s;
     }
     std::string text() { return tmux({"capture-pane", "-p", "-t", "0"}); }
+    std::string capture_with_attributes() {
+        return tmux({"capture-pane", "-p", "-e", "-N", "-t", "0"});
+    }
     std::vector<std::vector<ModelCell>> cells() {
-        return terminal_test::parse_capture(tmux({"capture-pane", "-p", "-e", "-N", "-t", "0"}));
+        return terminal_test::parse_capture(capture_with_attributes());
     }
     bool alternate_screen() { return display("#{alternate_on}") == "1"; }
     bool shows(const std::string& s) {
@@ -160,14 +165,16 @@ std::string quoted(const std::filesystem::path& p) {
     return q;
 }
 
+// The cells of `got` from row `top`, column `left` on that differ from `want`.
 int mismatches(const std::vector<std::vector<ModelCell>>& got,
                const std::vector<std::vector<ModelCell>>& want, const std::string& what,
-               bool report) {
+               bool report, size_t top = 0, size_t left = 0) {
     int wrong = 0;
     for (size_t r = 0; r < want.size(); ++r) {
         for (size_t c = 0; c < want[r].size(); ++c) {
             ModelCell shown;  // tmux leaves out what the line does not reach
-            if (r < got.size() && c < got[r].size()) shown = got[r][c];
+            if (top + r < got.size() && left + c < got[top + r].size())
+                shown = got[top + r][left + c];
             if (shown == want[r][c]) continue;
             if (++wrong <= 3 && report)
                 ADD_FAILURE() << what << ": cell " << r << "," << c << " shows '" << shown.glyph
@@ -211,17 +218,26 @@ TEST_F(TerminalTmux, ReaderPagesShowTheirGlyphsAndColours) {
     const test_support::RunResult expected = test_support::run_headless(
         "hyperreader", {"COURS.EXE"}, "dump\nkey Down\ndump\nkey Enter\ndump\n", DEMO_DIR);
     ASSERT_EQ(expected.dumps.size(), 4u) << expected.errors;
-    for (const bool true_colour : {false, true}) {
-        const std::string colorterm = true_colour ? "COLORTERM=truecolor" : "COLORTERM=";
-        Tmux t(DEMO_DIR, "exec env " + colorterm + " " +
+    using terminal_test::ShownColours;
+    struct Variant {
+        const char* environment;
+        ShownColours colours;
+        const char* what;
+    };
+    const Variant variants[] = {
+        {"TERM=screen COLORTERM=", ShownColours::Ansi16, "16 colours"},
+        {"TERM=tmux-256color COLORTERM=", ShownColours::Palette256, "256 colours"},
+        {"TERM=tmux-256color COLORTERM=truecolor", ShownColours::Rgb, "24-bit"},
+    };
+    for (const Variant& v : variants) {
+        Tmux t(DEMO_DIR, std::string("exec env ") + v.environment + " " +
                              quoted(test_support::bin_dir() / "hyperreader") + " COURS.EXE");
         const char* keys[] = {nullptr, "Down", "Enter"};
         for (int step = 0; step < 3; ++step) {
             if (keys[step]) t.keys({keys[step]});
-            const auto want = terminal_test::expected_cells(
-                expected.dumps[static_cast<size_t>(step)], true_colour);
-            const std::string what = std::string(true_colour ? "24-bit" : "16 colours") + " step " +
-                                     std::to_string(step);
+            const auto want =
+                terminal_test::expected_cells(expected.dumps[static_cast<size_t>(step)], v.colours);
+            const std::string what = std::string(v.what) + " step " + std::to_string(step);
             eventually([&] { return mismatches(t.cells(), want, what, false) == 0; });
             EXPECT_EQ(mismatches(t.cells(), want, what, true), 0) << t.text();
         }
@@ -230,7 +246,7 @@ TEST_F(TerminalTmux, ReaderPagesShowTheirGlyphsAndColours) {
 }
 
 TEST_F(TerminalTmux, All256CharactersShowAsTheirGlyphsWithTheCursor) {
-    Tmux t(probe_dir_, "exec ./PROBE.EXE chars");
+    Tmux t(probe_dir_, "exec env TERM=screen ./PROBE.EXE chars");
     ASSERT_TRUE(t.shows("terminal probe: chars"));
     const auto cells = t.cells();
     ASSERT_GE(cells.size(), 22u);
@@ -249,6 +265,80 @@ TEST_F(TerminalTmux, All256CharactersShowAsTheirGlyphsWithTheCursor) {
     }
     // The BIOS cursor: row 0, column 0, shape 0607h.
     EXPECT_EQ(t.display("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 0,0");
+}
+
+TEST_F(TerminalTmux, TerminalThatCannotPlaceTheCursorIsRefused) {
+    Tmux t(DEMO_DIR, SHELL);
+    t.keys({"clear; TERM=dumb " + quoted(test_support::bin_dir() / "hyperreader") +
+                " COURS.EXE; echo status=$?",
+            "Enter"});
+    EXPECT_TRUE(t.shows("status=2")) << t.text();
+    EXPECT_NE(t.text().find("hyperreader: the terminal TERM=dumb cannot place the cursor"),
+              std::string::npos)
+        << t.text();
+    EXPECT_FALSE(t.alternate_screen());
+}
+
+// Every SGR parameter that names a colour: 30-38, 40-48, 90-97, 100-107.
+std::vector<int> colour_parameters(const std::string& capture) {
+    std::vector<int> found;
+    for (size_t i = capture.find("\x1b["); i != std::string::npos;
+         i = capture.find("\x1b[", i + 1)) {
+        const size_t end = capture.find_first_not_of("0123456789;:", i + 2);
+        if (end == std::string::npos || capture[end] != 'm') continue;
+        std::stringstream parameters(capture.substr(i + 2, end - i - 2));
+        std::string p;
+        while (std::getline(parameters, p, ';')) {
+            const int v = p.empty() ? 0 : std::atoi(p.c_str());
+            if ((v >= 30 && v <= 38) || (v >= 40 && v <= 48) || (v >= 90 && v <= 107))
+                found.push_back(v);
+        }
+    }
+    return found;
+}
+
+TEST_F(TerminalTmux, Vt100GetsNoColoursAndShowsTheButtonInReverse) {
+    const test_support::RunResult expected =
+        test_support::run_headless("hyperreader", {"COURS.EXE"}, "dump\n", DEMO_DIR);
+    ASSERT_GE(expected.dumps.size(), 1u) << expected.errors;
+    Tmux t(DEMO_DIR,
+           "exec env TERM=vt100 " + quoted(test_support::bin_dir() / "hyperreader") + " COURS.EXE");
+    std::string want;
+    for (int row = 0; row < 25; ++row) {
+        std::string line = expected.dumps[0].row_text(row, 0, 80);
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        want += line + "\n";
+    }
+    EXPECT_TRUE(eventually([&] { return t.text() == want; })) << t.text();
+    const std::string capture = t.capture_with_attributes();
+    EXPECT_EQ(colour_parameters(capture), std::vector<int>{}) << capture;
+    // The highlighted button (black on grey) in reverse video, as a VT100 shows it.
+    EXPECT_NE(capture.find("\x1b[7m"), std::string::npos) << capture;
+    // No alternate screen, no mouse reporting: a VT100 has neither.
+    EXPECT_FALSE(t.alternate_screen());
+    EXPECT_EQ(t.display("#{mouse_button_flag} #{mouse_sgr_flag}"), "0 0");
+}
+
+TEST_F(TerminalTmux, LargerTerminalCentresTheScreenAndClicksHitTheirButton) {
+    // "Le micromètre" is the button at row 9, column 10 of the PC's screen.
+    const test_support::RunResult expected = test_support::run_headless(
+        "hyperreader", {"COURS.EXE"}, "dump\nmouse 80 72 1\nmouse 80 72 0\ndump\n", DEMO_DIR);
+    ASSERT_GE(expected.dumps.size(), 2u) << expected.errors;
+    Tmux t(DEMO_DIR,
+           "exec env TERM=tmux-256color COLORTERM= " +
+               quoted(test_support::bin_dir() / "hyperreader") + " COURS.EXE",
+           100, 31);
+    using terminal_test::ShownColours;
+    constexpr size_t TOP = 3, LEFT = 10;  // (31 - 25) / 2 and (100 - 80) / 2
+    const auto first = terminal_test::expected_cells(expected.dumps[0], ShownColours::Palette256);
+    eventually([&] { return mismatches(t.cells(), first, "centred", false, TOP, LEFT) == 0; });
+    EXPECT_EQ(mismatches(t.cells(), first, "centred", true, TOP, LEFT), 0) << t.text();
+    t.type("\x1b[<0;21;13M");  // terminal column 20, row 12 (SGR counts from 1)
+    t.type("\x1b[<0;21;13m");
+    const auto clicked = terminal_test::expected_cells(expected.dumps[1], ShownColours::Palette256);
+    eventually([&] { return mismatches(t.cells(), clicked, "clicked", false, TOP, LEFT) == 0; });
+    EXPECT_EQ(mismatches(t.cells(), clicked, "clicked", true, TOP, LEFT), 0) << t.text();
 }
 
 TEST_F(TerminalTmux, MouseReportsReachTheDriversQueue) {

@@ -62,6 +62,11 @@ constexpr uint32_t MOUSE_WHEEL_FLAG = 64;
 constexpr uint32_t MOUSE_EXTRA_BUTTON_FLAG = 128;
 constexpr std::array<uint8_t, 4> MOUSE_BUTTON_BITS = {MOUSE_LEFT, MOUSE_MIDDLE, MOUSE_RIGHT, 0};
 constexpr char SGR_MOUSE_MARKER = '<';
+// The device attributes answer, ESC [ ? 62 ; 4 ; 22 c: the terminal's class, then what it
+// has; 4 is sixel graphics.
+constexpr char DEC_PRIVATE_MARKER = '?';
+constexpr char DEVICE_ATTRIBUTES_FINAL = 'c';
+constexpr uint32_t DEVICE_ATTRIBUTE_SIXEL = 4;
 constexpr char SGR_PRESS_FINAL = 'M';
 constexpr char SGR_RELEASE_FINAL = 'm';
 constexpr size_t SGR_MOUSE_PARAMETERS = 3;
@@ -386,6 +391,21 @@ ParseResult parse_x10_mouse(std::string_view bytes, uint8_t held, bool after_sil
     return accept_mouse(X10_MOUSE_LENGTH, {button, values[1], values[2], release}, held);
 }
 
+DecodedEvent device_attributes(std::string_view list) {
+    DecodedEvent event{DecodedEvent::DeviceAttributes, 0, {}};
+    uint32_t value = 0;
+    for (size_t i = 0; i <= list.size(); ++i) {
+        if (i == list.size() || list[i] == PARAMETER_SEPARATOR) {
+            event.sixel = event.sixel || value == DEVICE_ATTRIBUTE_SIXEL;
+            value = 0;
+        } else if (list[i] >= '0' && list[i] <= '9') {
+            value = std::min(value * DECIMAL_BASE + static_cast<uint32_t>(list[i] - '0'),
+                             PARAMETER_LIMIT);
+        }
+    }
+    return event;
+}
+
 ParseResult interpret_csi(const Sequence& sequence, uint8_t held) {
     const size_t length = sequence.length;
     if (sequence.malformed || sequence.has_intermediate) return reject(length);
@@ -482,6 +502,13 @@ ParseResult parse_csi(std::string_view bytes, uint8_t held, bool after_silence) 
     Sequence sequence;
     if (const auto unfinished = unfinished_sequence(bytes, after_silence, sequence)) {
         return *unfinished;
+    }
+    if (sequence.private_marker == DEC_PRIVATE_MARKER &&
+        sequence.final_byte == DEVICE_ATTRIBUTES_FINAL && !sequence.has_intermediate) {
+        // Its attributes may be many more than a key's parameters.
+        const std::string_view list =
+            bytes.substr(INTRODUCER_LENGTH + 1, sequence.length - INTRODUCER_LENGTH - 2);
+        return accept(sequence.length, device_attributes(list));
     }
     return interpret_csi(sequence, held);
 }

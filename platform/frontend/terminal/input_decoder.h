@@ -29,14 +29,16 @@ struct MouseReport {
 
 struct DecodedEvent {
     enum Kind : uint8_t {
-        Key,    // key_code
-        Mouse,  // mouse
-        Break,  // Ctrl-C, the terminal's Ctrl-Break
-        None,   // nothing: bytes that were dropped
+        Key,               // key_code
+        Mouse,             // mouse
+        Break,             // Ctrl-C, the terminal's Ctrl-Break
+        None,              // nothing: bytes that were dropped
+        DeviceAttributes,  // the terminal's answer to DA1; sixel
     };
     Kind kind = None;
     uint16_t key_code = 0;  // scan code << 8 | character, as INT 16h AH=00h gives it
     MouseReport mouse;
+    bool sixel = false;  // DeviceAttributes: the terminal draws sixels (attribute 4)
 
     friend bool operator==(const DecodedEvent&, const DecodedEvent&) = default;
 };

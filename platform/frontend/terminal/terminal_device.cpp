@@ -1,10 +1,13 @@
 #include "platform/frontend/terminal/terminal_device.h"
 
+#include "platform/frontend/terminal/terminal_capabilities.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -14,16 +17,13 @@ namespace platform::terminal {
 
 namespace {
 
-// Alternate screen (saving the cursor), autowrap off (a cell in the last column never
-// scrolls), cursor hidden, colours reset, screen cleared.
-constexpr char ENTER_SEQUENCE[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
 // Button-event mouse tracking (presses, releases, drags) in the SGR form.
 constexpr char MOUSE_ON_SEQUENCE[] = "\x1b[?1002h\x1b[?1006h";
-// Mouse reporting off, colours reset, the terminal's own cursor style, autowrap on, cursor
-// shown, main screen (and the cursor where it was).
-constexpr char LEAVE_SEQUENCE[] =
-    "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
-constexpr char CLEAR_SEQUENCE[] = "\x1b[H\x1b[2J";
+constexpr char MOUSE_OFF_SEQUENCE[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+constexpr char TERMINAL_CURSOR_STYLE[] = "\x1b[0 q";  // DECSCUSR 0: the terminal's own
+constexpr char ASK_DEVICE_ATTRIBUTES[] = "\x1b[c";    // DA1
+constexpr char KITTY_DELETE_IMAGES[] = "\x1b_Ga=d\x1b\\";
+constexpr size_t LEAVE_SEQUENCE_MAX = 256;
 
 // What a fatal signal handler needs to give the terminal back. A signal handler can reach
 // only process-wide state; one terminal front end runs in a process.
@@ -31,6 +31,8 @@ struct RestoreRecord {
     std::atomic<int> fd{-1};
     termios cooked{};
     std::atomic<bool> raw{false};
+    char leave[LEAVE_SEQUENCE_MAX] = {};
+    size_t leave_length = 0;
 };
 RestoreRecord restore_record;
 
@@ -50,11 +52,34 @@ void restore_at_exit() {
 
 }  // namespace
 
+std::string enter_sequence(const TerminalCodes& codes, bool mouse_reporting, bool ask_attributes) {
+    // Alternate screen (saving the cursor), autowrap off (a cell in the last column never
+    // scrolls), cursor hidden, colours reset, screen cleared.
+    std::string s = codes.enter_alternate + codes.autowrap_off + codes.hide_cursor +
+                    (codes.clear_screen.empty() ? codes.clear_and_home : codes.clear_screen);
+    if (mouse_reporting && codes.xterm_extensions) s += MOUSE_ON_SEQUENCE;
+    if (ask_attributes) s += ASK_DEVICE_ATTRIBUTES;
+    return s;
+}
+
+std::string leave_sequence(const TerminalCodes& codes) {
+    // Mouse reporting off, pictures gone, colours reset, the terminal's own cursor style,
+    // autowrap on, cursor shown, main screen (and the cursor where it was).
+    std::string s;
+    if (codes.xterm_extensions) s += MOUSE_OFF_SEQUENCE;
+    if (codes.picture == PictureMode::Kitty) s += KITTY_DELETE_IMAGES;
+    s += codes.sgr_combined ? "\x1b[0m" : codes.attributes_off;
+    if (codes.xterm_extensions) s += TERMINAL_CURSOR_STYLE;
+    s += codes.autowrap_on + codes.show_cursor + codes.leave_alternate;
+    if (codes.leave_alternate.empty()) s += codes.clear_and_home;
+    return s;
+}
+
 void give_back_terminal_from_signal() {
     const int saved_errno = errno;
     if (restore_record.raw.exchange(false)) {
         const int fd = restore_record.fd.load();
-        write_raw(fd, LEAVE_SEQUENCE, sizeof LEAVE_SEQUENCE - 1);
+        write_raw(fd, restore_record.leave, restore_record.leave_length);
         tcsetattr(fd, TCSANOW, &restore_record.cooked);
     }
     errno = saved_errno;
@@ -67,8 +92,13 @@ bool TerminalDevice::open(std::string* error) {
         *error = "no terminal to show the screen on (use --display=headless)";
         return false;
     }
-    const char* term = std::getenv("TERM");
-    clear_on_leave_ = term && std::strncmp(term, "linux", 5) == 0;
+    if (!read_terminal_codes(TerminalEnvironment::of_process(), &codes_, error)) {
+        close();
+        return false;
+    }
+    const std::string leave = leave_sequence(codes_);
+    restore_record.leave_length = std::min(leave.size(), LEAVE_SEQUENCE_MAX);
+    std::memcpy(restore_record.leave, leave.data(), restore_record.leave_length);
     restore_record.cooked = cooked_;
     restore_record.fd.store(fd_);
     static const bool registered = [] {
@@ -95,10 +125,11 @@ void TerminalDevice::take(bool mouse_reporting) {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(fd_, TCSANOW, &raw);
-    std::string enter = ENTER_SEQUENCE;
-    if (mouse_reporting) enter += MOUSE_ON_SEQUENCE;
+    // The answer is asked for once: it does not change.
+    const bool ask = codes_.ask_device_attributes && !asked_attributes_;
+    asked_attributes_ = asked_attributes_ || ask;
     restore_record.raw.store(true);
-    write_all(enter);
+    write_all(enter_sequence(codes_, mouse_reporting, ask));
 }
 
 void TerminalDevice::take_again(bool mouse_reporting) {
@@ -109,8 +140,7 @@ void TerminalDevice::take_again(bool mouse_reporting) {
 
 void TerminalDevice::give_back() {
     if (fd_ < 0 || !restore_record.raw.exchange(false)) return;
-    write_raw(fd_, LEAVE_SEQUENCE, sizeof LEAVE_SEQUENCE - 1);
-    if (clear_on_leave_) write_raw(fd_, CLEAR_SEQUENCE, sizeof CLEAR_SEQUENCE - 1);
+    write_raw(fd_, restore_record.leave, restore_record.leave_length);
     tcsetattr(fd_, TCSADRAIN, &cooked_);
 }
 
@@ -132,7 +162,7 @@ bool TerminalDevice::write_all(std::string_view bytes) {
 TerminalSize TerminalDevice::size() const {
     winsize ws{};
     if (fd_ < 0 || ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return {};
-    return {ws.ws_col, ws.ws_row};
+    return {ws.ws_col, ws.ws_row, ws.ws_xpixel, ws.ws_ypixel};
 }
 
 bool TerminalDevice::job_control() const {

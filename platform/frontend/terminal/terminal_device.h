@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/frontend/terminal/terminal_codes.h"
 #include "platform/frontend/terminal/terminal_renderer.h"
 
 namespace platform::terminal {
@@ -19,12 +20,17 @@ class TerminalDevice {
     TerminalDevice& operator=(const TerminalDevice&) = delete;
     ~TerminalDevice() { close(); }
 
-    // Opens the controlling terminal and notes its modes; false with a one-line reason.
+    // Opens the controlling terminal, notes its modes and reads its capabilities (TERM,
+    // terminfo); false with a one-line reason, also for a terminal that cannot place the
+    // cursor.
     bool open(std::string* error);
     void close();
+    // What the terminal is sent, from its capabilities.
+    const TerminalCodes& codes() const { return codes_; }
 
     // Raw mode, the alternate screen, autowrap and cursor off, mouse reporting (button events,
-    // SGR form) when asked for. A fatal signal from now on gives the terminal back.
+    // SGR form) when asked for and the terminal speaks it, the device attributes asked for
+    // where they may tell of sixels. A fatal signal from now on gives the terminal back.
     void take(bool mouse_reporting);
     // The modes and the main screen it had, mouse reporting off, colours and cursor reset;
     // nothing when not taken.
@@ -37,7 +43,7 @@ class TerminalDevice {
     // Writes every byte; false when the terminal is gone (hung up).
     bool write_all(std::string_view bytes);
 
-    // Its size in cells; 80 x 25 when it does not tell.
+    // Its size in cells (and pixels, where it tells them); 80 x 25 when it does not tell.
     TerminalSize size() const;
     int fd() const { return fd_; }
 
@@ -53,8 +59,13 @@ class TerminalDevice {
   private:
     int fd_ = -1;
     termios cooked_{};
-    bool clear_on_leave_ = false;  // no alternate screen (the Linux console): clear instead
+    TerminalCodes codes_;
+    bool asked_attributes_ = false;
 };
+
+// The bytes that take a terminal with these codes, and that give it back.
+std::string enter_sequence(const TerminalCodes& codes, bool mouse_reporting, bool ask_attributes);
+std::string leave_sequence(const TerminalCodes& codes);
 
 // Gives the terminal back if a TerminalDevice holds it raw; async-signal-safe, for the fatal
 // signal handlers and exit().

@@ -22,6 +22,7 @@
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/terminal/input_decoder.h"
 #include "platform/frontend/terminal/terminal_device.h"
+#include "platform/frontend/terminal/terminal_picture.h"
 #include "platform/frontend/terminal/terminal_renderer.h"
 #include "platform/frontend/terminal/terminal_signals.h"
 #include "platform/machine/chain_lock.h"
@@ -51,7 +52,6 @@ constexpr uint8_t EMERGENCY_KEY = 0x1C;  // Ctrl+\ ends the whole chain at once
 constexpr uint8_t SUSPEND_KEY = 0x1A;    // Ctrl+Z suspends, under a job-control shell
 constexpr int EXIT_EMERGENCY = 130;
 constexpr int EXIT_BY_SIGNAL_BASE = 128;
-constexpr int PIXELS_PER_CELL = 8;  // the mouse driver's positions in the 80 x 25 text modes
 
 bool same_screen(const TextScreen& a, const TextScreen& b) {
     return a.mode == b.mode && a.text == b.text && a.signal_on == b.signal_on &&
@@ -95,7 +95,7 @@ class TerminalFrontend final : public Frontend {
             tty_.close();
             return false;
         }
-        depth_ = terminal::colour_depth_from_colorterm(std::getenv("COLORTERM"));
+        codes_ = tty_.codes();
         mouse_reporting_ = state.config.mouse_installed;
         suspend_allowed_ = tty_.job_control();
         beeps_ = state.chain.beeps;
@@ -222,14 +222,19 @@ class TerminalFrontend final : public Frontend {
             case terminal::DecodedEvent::Mouse: {
                 // The pointer cannot leave the PC's screen; while the screen is not shown
                 // (a small terminal) a click means nothing.
-                if (!showing_screen_) return false;
-                const int column = std::min<int>(e.mouse.column, SCREEN_COLUMNS - 1);
-                const int row = std::min<int>(e.mouse.row, SCREEN_ROWS - 1);
-                mouse_queue_report(s, e.mouse.buttons,
-                                   static_cast<uint16_t>(column * PIXELS_PER_CELL),
-                                   static_cast<uint16_t>(row * PIXELS_PER_CELL));
+                const auto at =
+                    terminal::mouse_driver_position(shown_, e.mouse.column, e.mouse.row);
+                if (!showing_screen_ || !at) return false;
+                mouse_queue_report(s, e.mouse.buttons, at->x, at->y);
                 break;
             }
+            case terminal::DecodedEvent::DeviceAttributes:
+                // The terminal draws sixels: pictures from now on in pixels.
+                if (e.sixel && codes_.picture == terminal::PictureMode::Symbols) {
+                    codes_.picture = terminal::PictureMode::Sixel;
+                    shown_valid_ = false;
+                }
+                return false;
             default:
                 return false;
         }
@@ -267,12 +272,11 @@ class TerminalFrontend final : public Frontend {
         std::string out;
         if (!picture_settled) {
             const bool blink_on = (now / BLINK_HALF_PERIOD_MS) % 2 == 0;
-            Frame next = fits && !t.text
-                             ? terminal::compose_picture_frame(render_screen(*state_), size_)
-                             : terminal::compose_text_frame(t, size_, blink_on);
+            Frame next = fits && !t.text ? picture_.compose(render_screen(*state_), size_, codes_)
+                                         : terminal::compose_text_frame(t, size_, blink_on);
             showing_screen_ = fits;
             blinking_ = fits && terminal::screen_blinks(t);
-            out = terminal::frame_update(shown_valid_ ? &shown_ : nullptr, next, depth_);
+            out = terminal::frame_update(shown_valid_ ? &shown_ : nullptr, next, codes_);
             shown_ = std::move(next);
             shown_valid_ = true;
         }
@@ -384,7 +388,7 @@ class TerminalFrontend final : public Frontend {
 
     MachineState* state_ = nullptr;
     terminal::TerminalDevice tty_;
-    terminal::ColourDepth depth_ = terminal::ColourDepth::Ansi16;
+    terminal::TerminalCodes codes_;
     bool mouse_reporting_ = false;
     bool suspend_allowed_ = false;
     int wake_fd_ = -1;
@@ -395,6 +399,7 @@ class TerminalFrontend final : public Frontend {
 
     // The front end's thread alone uses these.
     terminal::InputDecoder decoder_;
+    terminal::PictureDrawer picture_;
     TerminalSize size_;
     Frame shown_;
     bool shown_valid_ = false;

@@ -4,24 +4,20 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/frontend/terminal/terminal_codes.h"
 #include "platform/video/picture_renderer.h"
 #include "platform/video/text_screen.h"
 
 namespace platform::terminal {
 
-// How the terminal is told a colour: the 16 ANSI colours (SGR 30-37, 90-97, 40-47, 100-107) or
-// 24-bit colour (SGR 38;2 and 48;2) where the terminal says it has it.
-enum class ColourDepth : uint8_t { Ansi16, TrueColour };
-
-// COLORTERM=truecolor or 24bit: the terminal takes 24-bit colour.
-ColourDepth colour_depth_from_colorterm(const char* colorterm);
-
 struct TerminalSize {
     int columns = SCREEN_COLUMNS;
     int rows = SCREEN_ROWS;
+    int width_px = 0, height_px = 0;  // the whole terminal in pixels; 0 where it does not tell
 
     friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
@@ -30,13 +26,23 @@ struct TerminalSize {
 bool fits_pc_screen(TerminalSize size);
 
 struct CellColour {
-    uint8_t index = 0;  // the PC colour 0-15 (for a picture: the nearest one)
-    uint32_t rgb = 0;   // 0xRRGGBB, what 24-bit colour shows
+    uint8_t index = 0;    // the PC colour 0-15 (for a picture: the nearest one)
+    uint32_t rgb = 0;     // 0xRRGGBB, what 24-bit colour shows
+    uint8_t palette = 0;  // the nearest colour of the xterm palette's fixed 16-255
 
     friend bool operator==(const CellColour&, const CellColour&) = default;
 };
 
 CellColour pc_cell_colour(int index);
+
+// The colour of the xterm palette (cube 16-231, grey ramp 232-255; not the terminal's own
+// 0-15) nearest to 0xRRGGBB, and the colour that palette index shows.
+uint8_t nearest_palette_colour(uint32_t rgb);
+uint32_t palette_rgb(int index);
+
+// A colour as the terminal cells show it: the PC colour nearest to 0xRRGGBB for 16 colours,
+// the palette's nearest, and the colour itself.
+CellColour cell_colour_of_rgb(uint32_t rgb);
 
 struct TerminalCell {
     char32_t glyph = U' ';
@@ -58,10 +64,22 @@ struct CursorState {
     friend bool operator==(const CursorState&, const CursorState&) = default;
 };
 
+// A box of terminal cells.
+struct CellBox {
+    int top = 0, left = 0, rows = 0, columns = 0;
+
+    friend bool operator==(const CellBox&, const CellBox&) = default;
+};
+
 struct Frame {
     TerminalSize size;
     std::vector<TerminalCell> cells;  // row after row
     CursorState cursor;
+    // Where the PC's screen is shown (the text screen or the picture); empty while the
+    // small-terminal message stands instead.
+    CellBox screen;
+    // A picture in pixels (sixels or a kitty image), drawn at the screen box's top-left.
+    std::string image;
 
     const TerminalCell& at(int row, int column) const {
         return cells[static_cast<size_t>(row * size.columns + column)];
@@ -85,24 +103,41 @@ CursorStyle cursor_style_for_shape(uint16_t cursor_shape, bool monochrome);
 // Some cell on the screen blinks (attribute bit 7): the front end redraws at the blink rate.
 bool screen_blinks(const TextScreen& screen);
 
-// What the terminal shows for a text mode: the PC's cells at the top-left, the rest of a larger
+// What the terminal shows for a text mode: the PC's cells in the middle, the rest of a larger
 // terminal blank; the mouse driver's software text pointer as the driver draws it; the
 // hardware cursor, which stands at the pointer's cell while the driver uses it as the pointer.
 // A terminal smaller than 80 x 25 shows the message of small_terminal_frame instead.
 Frame compose_text_frame(const TextScreen& screen, TerminalSize size, bool blink_on);
 
-// A graphics mode's picture, drawn with half blocks (two pixels a cell, one above the other)
-// and scaled down to fit the terminal as the 4:3 screen.
-Frame compose_picture_frame(const RgbImage& image, TerminalSize size);
+// Where a graphics mode's picture goes: the largest box of cells that shows it at 4:3, in the
+// middle of the terminal. Cells are taken as twice as tall as wide unless the terminal tells
+// its pixels; sixels leave the last row free, as a sixel image that reaches it scrolls.
+CellBox picture_box(TerminalSize size, PictureMode mode);
+
+// The frame of a picture drawn into `box` (picture_box): its cells row after row
+// (box.rows x box.columns) in symbols, or the image bytes of a pixel mode.
+Frame compose_picture_frame(TerminalSize size, const CellBox& box,
+                            const std::vector<TerminalCell>& cells, const std::string& image);
+
+// Where the mouse driver sees a report from a terminal cell: the PC's 80 x 25 cells (each 8
+// driver units wide and high) laid over the shown screen box, a cell outside it taken as the
+// nearest edge; nothing while the screen is not shown.
+struct DriverPosition {
+    uint16_t x = 0, y = 0;
+
+    friend bool operator==(const DriverPosition&, const DriverPosition&) = default;
+};
+std::optional<DriverPosition> mouse_driver_position(const Frame& shown, int column, int row);
 
 // The message that stands in place of the screen while the terminal is smaller than 80 x 25.
 Frame small_terminal_frame(TerminalSize size);
 
-// The SGR sequence that selects the cell's colours (and underline), starting from a reset.
-std::string sgr_sequence(const TerminalCell& cell, ColourDepth depth);
+// The sequence that selects the cell's colours (and underline), starting from a reset.
+std::string sgr_sequence(const TerminalCell& cell, const TerminalCodes& codes);
 
 // The bytes that turn the terminal from showing `shown` into showing `next`. Without a shown
-// frame (or with one of another size) the screen is cleared and drawn in full.
-std::string frame_update(const Frame* shown, const Frame& next, ColourDepth depth);
+// frame (or with one of another size, or another picture image) the screen is cleared and
+// drawn in full.
+std::string frame_update(const Frame* shown, const Frame& next, const TerminalCodes& codes);
 
 }  // namespace platform::terminal
