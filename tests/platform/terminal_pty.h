@@ -35,13 +35,16 @@ class PtySession {
     }
 
     // Starts `program` with `arguments` in `directory`, its environment changed by
-    // `environment` ("NAME=VALUE" sets, "NAME" unsets), on a terminal of the given size.
+    // `environment` ("NAME=VALUE" sets, "NAME" unsets), on a terminal of the given size (in
+    // cells, and in pixels where given).
     bool start(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                const std::filesystem::path& directory, const std::vector<std::string>& environment,
-               int columns = 80, int rows = 25) {
+               int columns = 80, int rows = 25, int width_px = 0, int height_px = 0) {
         winsize size{};
         size.ws_col = static_cast<unsigned short>(columns);
         size.ws_row = static_cast<unsigned short>(rows);
+        size.ws_xpixel = static_cast<unsigned short>(width_px);
+        size.ws_ypixel = static_cast<unsigned short>(height_px);
         pid_ = forkpty(&master_, nullptr, nullptr, &size);
         if (pid_ < 0) return false;
         if (pid_ == 0) {

@@ -171,6 +171,65 @@ TEST(TerminalPty, BellRingsAndASmallTerminalShowsTheMessageUntilEnlarged) {
     std::filesystem::remove_all(dir);
 }
 
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The environment of a terminal that says nothing of pictures beyond TERM.
+std::vector<std::string> picture_environment(const char* term) {
+    return {std::string("TERM=") + term, "COLORTERM=truecolor", "TMUX", "KITTY_WINDOW_ID",
+            "TERM_PROGRAM"};
+}
+
+TEST(TerminalPty, PictureInSixelsOnceTheTerminalSaysItDrawsThem) {
+    struct Case {
+        const char* what;
+        const char* answer;  // to the device attributes query; none: the terminal is silent
+        bool sixels;
+    };
+    const Case cases[] = {
+        {"a VT340's answer", "\x1b[?63;1;2;4;6;9;15;22c", true},
+        {"an answer without sixels", "\x1b[?64;1;2;6;9;15;22c", false},
+        {"no answer", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PtySession pty;
+        ASSERT_TRUE(pty.start(test_support::bin_dir() / "picstub", {"MONTAGE.EXE"}, DEMO_DIR,
+                              picture_environment("xterm"), 80, 25, 800, 500));
+        std::string out =
+            pty.read_until([](const std::string& so_far) { return has(so_far, "\x1b[c"); });
+        ASSERT_TRUE(has(out, "\x1b[c")) << "no device attributes query";
+        if (c.answer) pty.send(c.answer);
+        // Cells of 10 x 20 pixels: the 4:3 box of 64 x 24 cells, 640 x 480 pixels, at column 9.
+        const std::string sixels = "\x1b[1;9H\x1bP0;1;0q\"1;1;640;480";
+        if (c.sixels)
+            out += pty.read_until([&](const std::string& so_far) { return has(so_far, sixels); });
+        else
+            out += pty.read_until_quiet();
+        EXPECT_EQ(has(out, sixels), c.sixels);
+        // The answer was no key: the picture waits for one still.
+        EXPECT_EQ(waitpid(pty.pid(), nullptr, WNOHANG), 0);
+        pty.send("q");
+        std::string rest;
+        EXPECT_EQ(pty.wait_exit(&rest), 0);
+    }
+}
+
+TEST(TerminalPty, PictureInKittyAsAKittyImage) {
+    PtySession pty;
+    ASSERT_TRUE(pty.start(test_support::bin_dir() / "picstub", {"MONTAGE.EXE"}, DEMO_DIR,
+                          picture_environment("xterm-kitty"), 80, 25, 800, 500));
+    const std::string out =
+        pty.read_until([](const std::string& so_far) { return has(so_far, "\x1b_Ga=T"); });
+    EXPECT_TRUE(has(out, "\x1b[1;8H\x1b_Ga=T")) << out.substr(0, 200);
+    EXPECT_FALSE(has(out, "\x1b[c"));  // kitty needs no question
+    pty.send("q");
+    std::string rest;
+    EXPECT_EQ(pty.wait_exit(&rest), 0);
+    EXPECT_TRUE(has(rest, "\x1b_Ga=d\x1b\\")) << "the image stays on the screen";
+}
+
 TEST(TerminalPty, HangUpEndsTheChain) {
     const std::filesystem::path dir = test_support::make_temp_dir("pty");
     PtySession pty;

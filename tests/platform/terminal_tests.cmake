@@ -17,7 +17,7 @@ function(terminal_e2e_test name)
     add_executable(${name} ${ARGN})
     target_link_libraries(${name} PRIVATE GTest::gtest_main test_support)
     target_compile_definitions(${name} PRIVATE ATELIER_DEMO_DIR="${CMAKE_BINARY_DIR}/demo")
-    add_dependencies(${name} hyperreader terminal_probe exec_probe demo_course)
+    add_dependencies(${name} hyperreader picstub terminal_probe exec_probe demo_course)
     gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 30
                          PROPERTIES TIMEOUT 60)
 endfunction()

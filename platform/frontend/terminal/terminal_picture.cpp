@@ -68,10 +68,8 @@ TerminalCell symbol_cell(ChafaCanvas* canvas, int x, int y, ColourDepth depth) {
     const auto colour = [depth](int raw) {
         if (raw < 0) raw = 0;
         if (depth == ColourDepth::Palette256) {
-            const uint32_t rgb = palette_rgb(raw);
-            CellColour c = cell_colour_of_rgb(rgb);
-            c.palette = static_cast<uint8_t>(raw);
-            return c;
+            // Only the palette's fixed colours; the terminal's own 16 are its to choose.
+            return cell_colour_of_rgb(palette_rgb(raw));
         }
         return cell_colour_of_rgb(static_cast<uint32_t>(raw) & 0xFFFFFF);
     };
