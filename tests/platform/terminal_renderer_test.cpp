@@ -541,8 +541,11 @@ TEST(TerminalUpdate, PictureInPixelsIsWrittenAtItsBoxOnlyWhenItChanges) {
     EXPECT_EQ(frame_update(&first, second, sixel), "\x1b[?25l\x1b[0m\x1b[2J\x1b[1;8H<image 2>");
     TerminalCodes kitty = sixel;
     kitty.picture = PictureMode::Kitty;
-    // Kitty keeps its images apart from the cells: they are deleted before the next.
+    // Kitty keeps its images apart from the cells: they are deleted before the next, and
+    // after a resize (no frame shown) too.
     EXPECT_EQ(frame_update(&first, second, kitty),
+              "\x1b[?25l\x1b_Ga=d\x1b\\\x1b[0m\x1b[2J\x1b[1;8H<image 2>");
+    EXPECT_EQ(frame_update(nullptr, second, kitty),
               "\x1b[?25l\x1b_Ga=d\x1b\\\x1b[0m\x1b[2J\x1b[1;8H<image 2>");
     const Frame text = compose_text_frame(filled_screen(' ', 0x07), {}, true);
     EXPECT_EQ(frame_update(&first, text, kitty).rfind("\x1b[?25l\x1b_Ga=d\x1b\\\x1b[0m\x1b[2J", 0),

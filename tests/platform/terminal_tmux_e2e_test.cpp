@@ -341,6 +341,31 @@ TEST_F(TerminalTmux, LargerTerminalCentresTheScreenAndClicksHitTheirButton) {
     EXPECT_EQ(mismatches(t.cells(), clicked, "clicked", true, TOP, LEFT), 0) << t.text();
 }
 
+TEST_F(TerminalTmux, PictureFillsThe4To3BoxInTheMiddleInPaletteColours) {
+    Tmux t(DEMO_DIR,
+           "exec env TERM=tmux-256color COLORTERM= " + quoted(test_support::bin_dir() / "picstub") +
+               " MONTAGE.EXE",
+           100, 30);
+    // 30 rows of cells twice as tall as wide: 80 columns, from column 10 to 89.
+    const auto painted = [](const ModelCell& cell) {
+        return cell.background.kind == terminal_test::Colour::Ansi && cell.background.value >= 16;
+    };
+    ASSERT_TRUE(eventually([&] {
+        const auto cells = t.cells();
+        return cells.size() >= 30 && cells[0].size() > 10 && painted(cells[0][10]);
+    })) << t.text();
+    const auto cells = t.cells();
+    for (size_t row = 0; row < 30; ++row) {
+        ASSERT_GE(cells[row].size(), 90u) << row;
+        EXPECT_FALSE(painted(cells[row][9])) << row;
+        EXPECT_TRUE(painted(cells[row][10])) << row;
+        EXPECT_TRUE(painted(cells[row][89])) << row;
+        EXPECT_TRUE(cells[row].size() == 90 || !painted(cells[row][90])) << row;
+    }
+    t.keys({"q"});
+    EXPECT_TRUE(eventually([&] { return t.display("#{pane_dead}") != "0"; }));
+}
+
 TEST_F(TerminalTmux, MouseReportsReachTheDriversQueue) {
     Tmux t(probe_dir_, "exec ./PROBE.EXE keys");
     ASSERT_TRUE(t.shows("mouse events=0"));

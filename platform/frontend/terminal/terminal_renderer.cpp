@@ -421,7 +421,9 @@ std::string frame_update(const Frame* shown, const Frame& next, const TerminalCo
     const bool write_every_cell = full && codes.clear_screen.empty();
     if (full) {
         out += codes.hide_cursor;
-        if (codes.picture == PictureMode::Kitty && shown && !shown->image.empty())
+        // Kitty keeps its images apart from the cells: a clear leaves them. Without a shown
+        // frame (after a resize) one may be there.
+        if (codes.picture == PictureMode::Kitty && (!shown || !shown->image.empty()))
             out += KITTY_DELETE_IMAGES;
         out += codes.clear_screen;
         if (!write_every_cell) colours = &blank;
