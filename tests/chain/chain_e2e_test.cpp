@@ -97,7 +97,7 @@ class ChainTest : public ::testing::Test {
         dir_ = test_support::make_temp_dir("chain");
         write_hypertext("OUTER.EXE", OUTER_SOURCE);
         write_hypertext("INNER.EXE", INNER_SOURCE);
-        fs::copy_file(test_support::bin_dir() / "exec_probe", dir_ / "PROBE.EXE");
+        fs::copy_file(test_support::test_bin_dir() / "exec_probe", dir_ / "PROBE.EXE");
         std::ofstream(dir_ / "JUNK.EXE") << "not a program";
         report_ = dir_ / "report.txt";
         setenv("EXEC_PROBE_REPORT", report_.c_str(), 1);

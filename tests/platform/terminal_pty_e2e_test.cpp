@@ -141,8 +141,8 @@ TEST(TerminalPty, ReaderPagesMatchTheDumpsAndCostOnlyTheChangedCells) {
 TEST(TerminalPty, BellRingsAndASmallTerminalShowsTheMessageUntilEnlarged) {
     const std::filesystem::path dir = test_support::make_temp_dir("pty");
     PtySession pty;
-    ASSERT_TRUE(pty.start(test_support::bin_dir() / "terminal_probe", {"beep"}, dir, {"TERM=xterm"},
-                          60, 20));
+    ASSERT_TRUE(pty.start(test_support::test_bin_dir() / "terminal_probe", {"beep"}, dir,
+                          {"TERM=xterm"}, 60, 20));
     ScreenModel small(60, 20);
     read_until_model(pty, small, [](const ScreenModel& m) {
         return model_text(m).find("60 x 20") != std::string::npos;
@@ -234,7 +234,7 @@ TEST(TerminalPty, HangUpEndsTheChain) {
     const std::filesystem::path dir = test_support::make_temp_dir("pty");
     PtySession pty;
     ASSERT_TRUE(
-        pty.start(test_support::bin_dir() / "terminal_probe", {"keys"}, dir, {"TERM=xterm"}));
+        pty.start(test_support::test_bin_dir() / "terminal_probe", {"keys"}, dir, {"TERM=xterm"}));
     const std::string shown = pty.read_until([](const std::string& so_far) {
         return so_far.find("terminal probe") != std::string::npos;
     });

@@ -193,7 +193,7 @@ class TerminalTmux : public testing::Test {
     void SetUp() override {
         if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
         probe_dir_ = test_support::make_temp_dir("probe");
-        std::filesystem::create_symlink(test_support::bin_dir() / "terminal_probe",
+        std::filesystem::create_symlink(test_support::test_bin_dir() / "terminal_probe",
                                         probe_dir_ / "PROBE.EXE");
     }
     void TearDown() override {

@@ -42,7 +42,7 @@ TEST(WindowDummy, ReaderStartsWaitsAndEndsWhenTheChainIsTerminated) {
 TEST(WindowDummy, FirstProgramThatEndsByItselfClosesTheWindowWithItsExitCode) {
     const TempDir dir(test_support::make_temp_dir("win"));
     ProcessRun probe;
-    ASSERT_TRUE(probe.start(test_support::bin_dir() / "window_probe",
+    ASSERT_TRUE(probe.start(test_support::test_bin_dir() / "window_probe",
                             {"--display=window", "idle", "7"}, dir.path, DUMMY_DISPLAY));
     EXPECT_EQ(probe.wait_exit(END_MS), 7) << probe.errors();
     EXPECT_EQ(probe.output(), "input none\n");
@@ -51,8 +51,9 @@ TEST(WindowDummy, FirstProgramThatEndsByItselfClosesTheWindowWithItsExitCode) {
 TEST(WindowDummy, WindowThatCannotOpenIsRefusedInOneLine) {
     const TempDir dir(test_support::make_temp_dir("win"));
     ProcessRun probe;
-    ASSERT_TRUE(probe.start(test_support::bin_dir() / "window_probe", {"--display=window", "idle"},
-                            dir.path, {"SDL_VIDEODRIVER=no-such-driver"}));
+    ASSERT_TRUE(probe.start(test_support::test_bin_dir() / "window_probe",
+                            {"--display=window", "idle"}, dir.path,
+                            {"SDL_VIDEODRIVER=no-such-driver"}));
     EXPECT_EQ(probe.wait_exit(END_MS), 2);
     const std::string errors = probe.errors();
     EXPECT_EQ(errors.rfind("window_probe: cannot open the window: ", 0), 0u) << errors;
@@ -65,7 +66,7 @@ TEST(WindowDummy, HostProgramRunsOnTheTerminalThatStartedTheChain) {
     terminal_test::PtySession pty;
     std::vector<std::string> environment = DUMMY_DISPLAY;
     environment.push_back("SHELL=/bin/sh");
-    ASSERT_TRUE(pty.start(test_support::bin_dir() / "terminal_probe",
+    ASSERT_TRUE(pty.start(test_support::test_bin_dir() / "terminal_probe",
                           {"--display=window", "shell", "echo", "from-the-shell"}, dir.path,
                           environment));
     std::string seen = pty.read_until([](const std::string& so_far) {
@@ -83,7 +84,7 @@ TEST(WindowDummy, WithoutATerminalAHostProgramReadsAndShowsNothing) {
     std::vector<std::string> environment = DUMMY_DISPLAY;
     environment.push_back("SHELL=/bin/sh");
     ASSERT_TRUE(
-        probe.start(test_support::bin_dir() / "terminal_probe",
+        probe.start(test_support::test_bin_dir() / "terminal_probe",
                     {"--display=window", "shell", "echo from-the-shell; read x; echo $? >ran"}, dir,
                     environment));
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(END_MS);

@@ -331,8 +331,8 @@ TEST_F(WindowXvfb, ReaderShowsTheHeadlessPictureAtTwiceItsSizeAndTakesKeys) {
 TEST_F(WindowXvfb, KeysAndTheMouseReachTheProgramAsThePcGivesThem) {
     const TempDir dir(test_support::make_temp_dir("xvfb_probe"));
     ProcessRun probe;
-    ASSERT_TRUE(probe.start(test_support::bin_dir() / "window_probe", {"--display=window", "keys"},
-                            dir.path, environment()));
+    ASSERT_TRUE(probe.start(test_support::test_bin_dir() / "window_probe",
+                            {"--display=window", "keys"}, dir.path, environment()));
     ASSERT_TRUE(probe.wait_output("ready\n", WAIT_MS)) << probe.errors();
     const Geometry g = find_window("Atelier - window_probe");
     ASSERT_GE(g.x, 0) << probe.errors();
@@ -367,8 +367,8 @@ TEST_F(WindowXvfb, BellFlashesTheWindowWhenNoAudioDeviceOpens) {
     ProcessRun probe;
     std::vector<std::string> env = environment();
     env.push_back("SDL_AUDIODRIVER=none");
-    ASSERT_TRUE(probe.start(test_support::bin_dir() / "window_probe", {"--display=window", "beep"},
-                            dir.path, env));
+    ASSERT_TRUE(probe.start(test_support::test_bin_dir() / "window_probe",
+                            {"--display=window", "beep"}, dir.path, env));
     ASSERT_TRUE(probe.wait_output("ready\n", WAIT_MS)) << probe.errors();
     const Geometry g = find_window("Atelier - window_probe");
     ASSERT_GE(g.x, 0);
@@ -424,7 +424,7 @@ TEST_F(WindowXvfb, RunEndsWithItsProgramsStatusWhenTheServerIsLateWithAWake) {
         SCOPED_TRACE(c.what);
         const TempDir dir(test_support::make_temp_dir("xvfb_probe"));
         ProcessRun probe;
-        ASSERT_TRUE(probe.start(test_support::bin_dir() / "window_probe",
+        ASSERT_TRUE(probe.start(test_support::test_bin_dir() / "window_probe",
                                 {"--display=window", c.mode, "7"}, dir.path, env));
         if (c.end) {
             ASSERT_TRUE(probe.wait_output("ready\n", WAIT_MS)) << probe.errors();

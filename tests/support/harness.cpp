@@ -95,6 +95,10 @@ std::filesystem::path bin_dir() {
     return ATELIER_BIN_DIR;
 }
 
+std::filesystem::path test_bin_dir() {
+    return ATELIER_TEST_BIN_DIR;
+}
+
 std::filesystem::path make_temp_dir(const std::string& tag) {
     std::random_device rd;
     std::string name = "atelier-";
@@ -151,6 +155,32 @@ RunResult run_headless(const std::string& program, const std::vector<std::string
     r.dumps = parse_dumps(r.output);
     const size_t end = r.output.rfind("--- end: ");
     if (end != std::string::npos) r.end_line = r.output.substr(end, r.output.find('\n', end) - end);
+    std::filesystem::remove_all(dir);
+    return r;
+}
+
+RunResult run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
+                      const std::filesystem::path& working_dir,
+                      const std::vector<std::string>& environment) {
+    const auto dir = make_temp_dir("program");
+    const auto out_file = dir / "stdout.txt";
+    const auto err_file = dir / "stderr.txt";
+    std::ostringstream command;
+    command << "cd " << shell_quote(working_dir.string()) << " && exec env";
+    for (const std::string& e : environment)  // env takes its -u before the settings
+        if (e.find('=') == std::string::npos) command << " -u " << shell_quote(e);
+    for (const std::string& e : environment)
+        if (e.find('=') != std::string::npos) command << ' ' << shell_quote(e);
+    command << " timeout 60 " << shell_quote(program.string());
+    for (const std::string& a : args)
+        command << ' ' << shell_quote(a);
+    command << " </dev/null >" << shell_quote(out_file.string()) << " 2>"
+            << shell_quote(err_file.string());
+    const int status = std::system(command.str().c_str());
+    RunResult r;
+    r.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.output = read_all(out_file);
+    r.errors = read_all(err_file);
     std::filesystem::remove_all(dir);
     return r;
 }

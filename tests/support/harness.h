@@ -38,6 +38,8 @@ struct RunResult {
 
 // The directory of the built programs (build/bin).
 std::filesystem::path bin_dir();
+// The directory of the tests' own executables and probe programs (build/tests-bin).
+std::filesystem::path test_bin_dir();
 // A fresh empty directory for one test, removed by the caller or left in /tmp.
 std::filesystem::path make_temp_dir(const std::string& tag);
 
@@ -52,6 +54,13 @@ RunResult run_headless(const std::string& program, const std::vector<std::string
                        const std::string& script,
                        const std::filesystem::path& working_dir = std::filesystem::current_path(),
                        const HostLimits& limits = {});
+
+// Runs `program` (a path) with `args` exactly as given, in `working_dir`, standard input from
+// /dev/null; its environment changed by `environment` ("NAME=VALUE" sets, "NAME" unsets).
+// `output` is its standard output, `errors` its standard error; no dumps are parsed.
+RunResult run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
+                      const std::filesystem::path& working_dir,
+                      const std::vector<std::string>& environment = {});
 
 // Parses the dumps out of a screen-out stream.
 std::vector<ScreenDump> parse_dumps(const std::string& output);
