@@ -1,5 +1,8 @@
 #include "platform/machine/machine_options.h"
 
+#include <getopt.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -117,6 +120,50 @@ bool copy_path(char (&target)[PATH_CAPACITY], const std::string& value) {
     return true;
 }
 
+// The options' ids for getopt_long: -h is the only short one.
+enum OptionId : int {
+    OPTION_HELP = 'h',
+    OPTION_VERSION = 0x100,
+    OPTION_DISPLAY,
+    OPTION_ADAPTER,
+    OPTION_SVGA,
+    OPTION_MOUSE,
+    OPTION_NO_MOUSE,
+    OPTION_MEMORY,
+    OPTION_MEMORY_TOP,
+    OPTION_DOS_VERSION,
+    OPTION_START_MODE,
+    OPTION_ENV,
+    OPTION_NO_ENV,
+    OPTION_CLOCK,
+    OPTION_SCRIPT,
+    OPTION_SCREEN_OUT,
+};
+
+constexpr option LONG_OPTIONS[] = {
+    {"help", no_argument, nullptr, OPTION_HELP},
+    {"version", no_argument, nullptr, OPTION_VERSION},
+    {"display", required_argument, nullptr, OPTION_DISPLAY},
+    {"adapter", required_argument, nullptr, OPTION_ADAPTER},
+    {"svga", required_argument, nullptr, OPTION_SVGA},
+    {"mouse", no_argument, nullptr, OPTION_MOUSE},
+    {"no-mouse", no_argument, nullptr, OPTION_NO_MOUSE},
+    {"memory", required_argument, nullptr, OPTION_MEMORY},
+    {"memory-top", required_argument, nullptr, OPTION_MEMORY_TOP},
+    {"dos-version", required_argument, nullptr, OPTION_DOS_VERSION},
+    {"start-mode", required_argument, nullptr, OPTION_START_MODE},
+    {"env", required_argument, nullptr, OPTION_ENV},
+    {"no-env", no_argument, nullptr, OPTION_NO_ENV},
+    {"clock", required_argument, nullptr, OPTION_CLOCK},
+    {"script", required_argument, nullptr, OPTION_SCRIPT},
+    {"screen-out", required_argument, nullptr, OPTION_SCREEN_OUT},
+    {nullptr, 0, nullptr, 0},
+};
+// "+": the options end at the first word that is none (the program's FILE), so that what
+// follows it, the DOS program's own switches among them, is left alone. ":": a missing value
+// is told apart from an unknown option.
+constexpr char SHORT_OPTIONS[] = "+:h";
+
 struct Parser {
     ParsedOptions out;
     Environment environment;
@@ -127,103 +174,127 @@ struct Parser {
         return false;
     }
 
-    bool option(const std::string& arg) {
-        const size_t eq = arg.find('=');
-        const std::string name = arg.substr(0, eq);
-        const std::string value = eq == std::string::npos ? "" : arg.substr(eq + 1);
-        const bool has_value = eq != std::string::npos;
+    bool option(int id, const std::string& value) {
         MachineConfig& c = out.config;
-        if (name == "--help" && !has_value) {
-            out.help = true;
-        } else if (name == "--display" && has_value) {
-            if (value == "terminal")
-                c.display = DisplayKind::Terminal;
-            else if (value == "window")
-                c.display = DisplayKind::Window;
-            else if (value == "headless")
-                c.display = DisplayKind::Headless;
-            else
-                return fail("--display takes terminal, window or headless, not '" + value + "'");
-        } else if (name == "--adapter" && has_value) {
-            if (value == "vga")
-                c.adapter = AdapterKind::Vga;
-            else if (value == "ega")
-                c.adapter = AdapterKind::Ega;
-            else if (value == "cga")
-                c.adapter = AdapterKind::Cga;
-            else if (value == "hercules")
-                c.adapter = AdapterKind::Hercules;
-            else if (value == "mda")
-                c.adapter = AdapterKind::Mda;
-            else if (value == "none")
-                c.adapter = AdapterKind::None;
-            else
-                return fail("--adapter takes vga, ega, cga, hercules, mda or none, not '" + value +
-                            "'");
-        } else if (name == "--svga" && has_value) {
-            if (value == "paradise")
-                c.svga = SvgaChipset::Paradise;
-            else if (value == "ati")
-                c.svga = SvgaChipset::Ati;
-            else if (value == "trident")
-                c.svga = SvgaChipset::Trident;
-            else if (value == "tseng")
-                c.svga = SvgaChipset::Tseng;
-            else
-                return fail("--svga takes paradise, ati, trident or tseng, not '" + value + "'");
-        } else if (name == "--mouse" && !has_value) {
-            c.mouse_installed = true;
-        } else if (name == "--no-mouse" && !has_value) {
-            c.mouse_installed = false;
-        } else if (name == "--memory" && has_value) {
-            const auto kb = parse_number(value, 10);
-            if (!kb || *kb < MIN_MEMORY_KB || *kb > MAX_MEMORY_KB) {
-                return fail("--memory takes a size in KB from 64 to 640, not '" + value + "'");
+        switch (id) {
+            case OPTION_HELP:
+                out.help = true;
+                break;
+            case OPTION_VERSION:
+                out.version = true;
+                break;
+            case OPTION_DISPLAY:
+                if (value == "terminal")
+                    c.display = DisplayKind::Terminal;
+                else if (value == "window")
+                    c.display = DisplayKind::Window;
+                else if (value == "headless")
+                    c.display = DisplayKind::Headless;
+                else
+                    return fail("--display takes terminal, window or headless, not '" + value +
+                                "'");
+                out.display_given = true;
+                break;
+            case OPTION_ADAPTER:
+                if (value == "vga")
+                    c.adapter = AdapterKind::Vga;
+                else if (value == "ega")
+                    c.adapter = AdapterKind::Ega;
+                else if (value == "cga")
+                    c.adapter = AdapterKind::Cga;
+                else if (value == "hercules")
+                    c.adapter = AdapterKind::Hercules;
+                else if (value == "mda")
+                    c.adapter = AdapterKind::Mda;
+                else if (value == "none")
+                    c.adapter = AdapterKind::None;
+                else
+                    return fail("--adapter takes vga, ega, cga, hercules, mda or none, not '" +
+                                value + "'");
+                break;
+            case OPTION_SVGA:
+                if (value == "paradise")
+                    c.svga = SvgaChipset::Paradise;
+                else if (value == "ati")
+                    c.svga = SvgaChipset::Ati;
+                else if (value == "trident")
+                    c.svga = SvgaChipset::Trident;
+                else if (value == "tseng")
+                    c.svga = SvgaChipset::Tseng;
+                else
+                    return fail("--svga takes paradise, ati, trident or tseng, not '" + value +
+                                "'");
+                break;
+            case OPTION_MOUSE:
+                c.mouse_installed = true;
+                break;
+            case OPTION_NO_MOUSE:
+                c.mouse_installed = false;
+                break;
+            case OPTION_MEMORY: {
+                const auto kb = parse_number(value, 10);
+                if (!kb || *kb < MIN_MEMORY_KB || *kb > MAX_MEMORY_KB) {
+                    return fail("--memory takes a size in KB from 64 to 640, not '" + value + "'");
+                }
+                c.memory_top_segment = static_cast<uint16_t>(*kb * 64);
+                break;
             }
-            c.memory_top_segment = static_cast<uint16_t>(*kb * 64);
-        } else if (name == "--memory-top" && has_value) {
-            const auto top = parse_number(value, 16);
-            if (!top || *top < LOWEST_MEMORY_TOP || *top > HIGHEST_MEMORY_TOP) {
-                return fail("--memory-top takes a paragraph in hex from 0300 to A000, not '" +
-                            value + "'");
+            case OPTION_MEMORY_TOP: {
+                const auto top = parse_number(value, 16);
+                if (!top || *top < LOWEST_MEMORY_TOP || *top > HIGHEST_MEMORY_TOP) {
+                    return fail("--memory-top takes a paragraph in hex from 0300 to A000, not '" +
+                                value + "'");
+                }
+                c.memory_top_segment = static_cast<uint16_t>(*top);
+                break;
             }
-            c.memory_top_segment = static_cast<uint16_t>(*top);
-        } else if (name == "--dos-version" && has_value) {
-            unsigned major = 0, minor = 0;
-            int consumed = 0;
-            if (std::sscanf(value.c_str(), "%u.%u%n", &major, &minor, &consumed) != 2 ||
-                consumed != static_cast<int>(value.size()) || major > 255 || minor > 255) {
-                return fail("--dos-version takes M.N, such as 5.0, not '" + value + "'");
+            case OPTION_DOS_VERSION: {
+                unsigned major = 0, minor = 0;
+                int consumed = 0;
+                if (std::sscanf(value.c_str(), "%u.%u%n", &major, &minor, &consumed) != 2 ||
+                    consumed != static_cast<int>(value.size()) || major > 255 || minor > 255) {
+                    return fail("--dos-version takes M.N, such as 5.0, not '" + value + "'");
+                }
+                c.dos_major = static_cast<uint8_t>(major);
+                c.dos_minor = static_cast<uint8_t>(minor);
+                break;
             }
-            c.dos_major = static_cast<uint8_t>(major);
-            c.dos_minor = static_cast<uint8_t>(minor);
-        } else if (name == "--start-mode" && has_value) {
-            const auto mode = parse_mode_number(value);
-            if (!mode || *mode > HIGHEST_MODE)
-                return fail("--start-mode takes a video mode in hex (00 to 7F), not '" + value +
-                            "'");
-            c.start_mode = static_cast<uint8_t>(*mode);
-            start_mode_given = true;
-        } else if (name == "--env" && has_value) {
-            if (value.find('=') == std::string::npos || value.front() == '=') {
-                return fail("--env takes NAME=VALUE, not '" + value + "'");
+            case OPTION_START_MODE: {
+                const auto mode = parse_mode_number(value);
+                if (!mode || *mode > HIGHEST_MODE)
+                    return fail("--start-mode takes a video mode in hex (00 to 7F), not '" + value +
+                                "'");
+                c.start_mode = static_cast<uint8_t>(*mode);
+                start_mode_given = true;
+                break;
             }
-            environment.set(value);
-        } else if (name == "--no-env" && !has_value) {
-            environment.strings.clear();
-        } else if (name == "--clock" && has_value) {
-            const auto seconds = parse_clock(value);
-            if (!seconds)
-                return fail("--clock takes YYYY-MM-DDTHH:MM:SS (1980 to 2099), not '" + value +
-                            "'");
-            c.clock_given = true;
-            c.clock_start_seconds = *seconds;
-        } else if (name == "--script" && has_value) {
-            if (!copy_path(c.script_path, value)) return fail("--script takes a file name");
-        } else if (name == "--screen-out" && has_value) {
-            if (!copy_path(c.screen_out_path, value)) return fail("--screen-out takes a file name");
-        } else {
-            return fail("unknown or malformed machine option '" + arg + "' (see --help)");
+            case OPTION_ENV:
+                if (value.find('=') == std::string::npos || value.front() == '=') {
+                    return fail("--env takes NAME=VALUE, not '" + value + "'");
+                }
+                environment.set(value);
+                break;
+            case OPTION_NO_ENV:
+                environment.strings.clear();
+                break;
+            case OPTION_CLOCK: {
+                const auto seconds = parse_clock(value);
+                if (!seconds)
+                    return fail("--clock takes YYYY-MM-DDTHH:MM:SS (1980 to 2099), not '" + value +
+                                "'");
+                c.clock_given = true;
+                c.clock_start_seconds = *seconds;
+                break;
+            }
+            case OPTION_SCRIPT:
+                if (!copy_path(c.script_path, value)) return fail("--script takes a file name");
+                break;
+            case OPTION_SCREEN_OUT:
+                if (!copy_path(c.screen_out_path, value))
+                    return fail("--screen-out takes a file name");
+                break;
+            default:
+                return fail("unknown machine option (see --help)");
         }
         return true;
     }
@@ -264,42 +335,66 @@ struct Parser {
 ParsedOptions parse_machine_options(const std::vector<std::string>& arguments, bool on_a_tty) {
     Parser p;
     p.out.config.display = on_a_tty ? DisplayKind::Terminal : DisplayKind::Headless;
-    size_t i = 0;
-    for (; i < arguments.size(); ++i) {
-        const std::string& arg = arguments[i];
-        if (arg == "--") {
-            ++i;
-            break;
+    // getopt_long's argv: a program name in front, the words as it may see them.
+    std::vector<std::string> words{"program"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
+    optind = 0;  // glibc starts afresh, as each parse is a run of its own
+    opterr = 0;  // the messages are ours, on one line
+    for (;;) {
+        const int at = std::max(optind, 1);
+        const int id = getopt_long(argc, argv.data(), SHORT_OPTIONS, LONG_OPTIONS, nullptr);
+        if (id == -1) break;
+        // The word that held the option: a long option whole, a short one as its letter.
+        const std::string& word = words[static_cast<size_t>(std::min(at, argc - 1))];
+        const std::string named =
+            word.rfind("--", 0) == 0 ? word : std::string("-") + static_cast<char>(optopt);
+        if (id == ':') {
+            p.out.error = "machine option '" + named + "' takes a value (see --help)";
+            return p.out;
         }
-        if (arg.rfind("--", 0) != 0) break;
-        if (!p.option(arg)) return p.out;
+        if (id == '?') {
+            p.out.error = "unknown or malformed machine option '" + named + "' (see --help)";
+            return p.out;
+        }
+        if (!p.option(id, optarg ? optarg : "")) return p.out;
     }
-    p.out.program_arguments.assign(arguments.begin() + static_cast<long>(i), arguments.end());
+    p.out.program_arguments.assign(words.begin() + std::min(optind, argc), words.end());
     p.finish();
     return p.out;
 }
 
-std::string machine_options_help(const std::string& program, const std::string& usage) {
-    return "usage: " + program + " [machine options] " + usage +
-           "\n"
-           "\n"
-           "machine options:\n"
-           "  --display=terminal|window|headless  the front end (terminal on a tty, else "
-           "headless)\n"
-           "  --adapter=vga|ega|cga|hercules|mda|none  the display adapter (vga)\n"
-           "  --svga=paradise|ati|trident|tseng    the VGA's super-VGA chipset (none)\n"
-           "  --mouse, --no-mouse                  a mouse driver is installed or not (installed)\n"
-           "  --memory=KB                          conventional memory in KB (640)\n"
-           "  --memory-top=SEG                     the paragraph where memory ends, hex (A000)\n"
-           "  --dos-version=M.N                    what DOS reports as its version (5.0)\n"
-           "  --start-mode=HEX                     the adapter's video mode at start (03; 07 on "
-           "mda/hercules)\n"
-           "  --env=NAME=VALUE, --no-env           the DOS environment (COMSPEC=C:\\COMMAND.COM)\n"
-           "  --clock=YYYY-MM-DDTHH:MM:SS          the DOS date and time at start (the host "
-           "clock)\n"
-           "  --script=FILE                        headless input, one command a line\n"
-           "  --screen-out=FILE                    where screen dumps go (standard output)\n"
-           "  --help                               this text\n";
+std::string machine_options_help() {
+    return "Machine options (before the program's own arguments; --opt=value or --opt value;\n"
+           "they end at the first other word, or after --):\n"
+           "  --display=terminal|window|headless\n"
+           "                        the front end; without it the terminal when standard input\n"
+           "                        is one (drawn on /dev/tty when standard output is not),\n"
+           "                        else headless, said on standard error\n"
+           "  --adapter=vga|ega|cga|hercules|mda|none\n"
+           "                        the display adapter (vga); none: no display, DOS and BIOS\n"
+           "                        output printed as lines\n"
+           "  --svga=paradise|ati|trident|tseng\n"
+           "                        the VGA's super-VGA chipset (none)\n"
+           "  --mouse, --no-mouse   a mouse driver is installed or not (installed)\n"
+           "  --memory=KB           conventional memory in KB, 64 to 640 (640)\n"
+           "  --memory-top=SEG      the paragraph where memory ends, hex, 0300 to A000 (A000)\n"
+           "  --dos-version=M.N     what DOS reports as its version (5.0)\n"
+           "  --start-mode=HEX      the video mode at start, one that the adapter has\n"
+           "                        (03; 07 on mda/hercules)\n"
+           "  --env=NAME=VALUE      a DOS environment string, repeatable\n"
+           "                        (COMSPEC=C:\\COMMAND.COM)\n"
+           "  --no-env              an empty DOS environment: no COMSPEC\n"
+           "  --clock=YYYY-MM-DDTHH:MM:SS\n"
+           "                        the DOS date and time at start (the host clock)\n"
+           "  --script=FILE         headless input, one command a line\n"
+           "  --screen-out=FILE     where headless screen dumps go (standard output)\n"
+           "  -h, --help            show this help and exit\n"
+           "      --version         show the version and exit\n";
 }
 
 }  // namespace platform

@@ -11,13 +11,18 @@ namespace platform {
 struct ParsedOptions {
     MachineConfig config;
     std::vector<std::string> program_arguments;  // what follows the machine options
-    bool help = false;
-    std::string error;  // one line; empty when the options were good
+    bool help = false;                           // -h or --help
+    bool version = false;                        // --version
+    bool display_given = false;                  // --display chose the front end; else on_a_tty did
+    std::string error;                           // one line; empty when the options were good
 };
 
+// Parses with getopt_long: --opt=value or --opt value; the options end at the first word that
+// is none (the program's FILE) or after "--". `on_a_tty` picks the front end when --display
+// does not.
 ParsedOptions parse_machine_options(const std::vector<std::string>& arguments, bool on_a_tty);
 
-// The text of --help, for a program named `program` that takes `usage` after the options.
-std::string machine_options_help(const std::string& program, const std::string& usage);
+// The machine options' part of --help.
+std::string machine_options_help();
 
 }  // namespace platform

@@ -194,26 +194,71 @@ bool set_path(char (&target)[PATH_CAPACITY], const std::string& value) {
     return true;
 }
 
+// Opens the controlling terminal to see that there is one.
+bool have_controlling_terminal() {
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+// Without --display the front end follows the standard streams: the terminal when the keys
+// come from one (it draws on /dev/tty, also when standard output goes elsewhere), headless
+// without any. Every choice but the plain terminal is said in one line, as the user may not
+// expect it.
+void choose_display(ParsedOptions& options, const std::string& name) {
+    if (options.display_given) return;
+    const bool input_terminal = isatty(STDIN_FILENO);
+    const bool output_terminal = isatty(STDOUT_FILENO);
+    if (input_terminal && output_terminal) {
+        options.config.display = DisplayKind::Terminal;
+        return;
+    }
+    if (input_terminal && have_controlling_terminal()) {
+        options.config.display = DisplayKind::Terminal;
+        std::fprintf(stderr,
+                     "%s: standard output is not a terminal: showing the screen on /dev/tty "
+                     "(--display=terminal)\n",
+                     name.c_str());
+        return;
+    }
+    options.config.display = DisplayKind::Headless;
+    std::fprintf(stderr, "%s: %s: running headless (--display=headless)\n", name.c_str(),
+                 input_terminal ? "no controlling terminal" : "standard input is not a terminal");
+}
+
+// A window needs a display to open on: SDL would otherwise settle for its offscreen driver,
+// and the chain would run unseen, with no input. SDL_VIDEODRIVER names a driver on purpose.
+bool window_display_available() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && value[0]) return true;
+    }
+    return false;
+}
+
 // The first program of a chain, started from Linux: `FILE` is its DOS image when it has
 // one; otherwise DOS gives it a program segment prefix only.
 int run_first_program(int argc, char** argv, ProgramEntry entry, bool carries_image,
-                      const std::string& usage, const char* help_notes = "") {
+                      const ProgramHelp& help) {
     const std::string name = program_name(argv[0]);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    ParsedOptions options =
-        parse_machine_options(arguments, isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
+    ParsedOptions options = parse_machine_options(arguments, false);
     if (options.help) {
-        std::fputs(machine_options_help(name, usage).c_str(), stdout);
-        std::fputs(help_notes, stdout);
-        return 0;
+        std::fputs(program_help_text(name, help).c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : EXIT_BAD_FILE;
+    }
+    if (options.version) {
+        std::fputs(program_version_text(name).c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : EXIT_BAD_FILE;
     }
     if (!options.error.empty()) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), options.error.c_str());
         return EXIT_BAD_OPTIONS;
     }
     if (carries_image && options.program_arguments.empty()) {
-        std::fprintf(stderr, "%s: no program file given (usage: %s [machine options] %s)\n",
-                     name.c_str(), name.c_str(), usage.c_str());
+        std::fprintf(stderr, "%s: no program file given (usage: %s [MACHINE OPTION]... %s)\n",
+                     name.c_str(), name.c_str(), help.arguments);
         return EXIT_BAD_OPTIONS;
     }
 #ifndef ATELIER_WINDOW_FRONTEND
@@ -222,6 +267,13 @@ int run_first_program(int argc, char** argv, ProgramEntry entry, bool carries_im
         return EXIT_BAD_OPTIONS;
     }
 #endif
+    if (options.config.display == DisplayKind::Window && !window_display_available()) {
+        std::fprintf(stderr,
+                     "%s: --display=window needs a display, and DISPLAY and WAYLAND_DISPLAY "
+                     "are unset\n",
+                     name.c_str());
+        return EXIT_BAD_OPTIONS;
+    }
     std::string reason;
     std::vector<uint8_t> bytes;
     std::filesystem::path file;
@@ -241,6 +293,7 @@ int run_first_program(int argc, char** argv, ProgramEntry entry, bool carries_im
         std::fprintf(stderr, "%s: the package directory's path is too long\n", name.c_str());
         return EXIT_BAD_FILE;
     }
+    choose_display(options, name);
     MachineState* state = create_machine(options.config, &reason);
     if (!state) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), reason.c_str());
@@ -297,16 +350,22 @@ void ignore_file_size_signal() {
 
 }  // namespace
 
-int run_program_main(int argc, char** argv, ProgramEntry entry, const char* help_notes) {
+int run_program_main(int argc, char** argv, ProgramEntry entry, const ProgramHelp& help) {
     ignore_file_size_signal();
     if (const char* machine = std::getenv(MACHINE_VARIABLE)) return run_attached(machine, entry);
-    return run_first_program(argc, argv, entry, true, "FILE", help_notes);
+    return run_first_program(argc, argv, entry, true, help);
+}
+
+int run_native_program_main(int argc, char** argv, ProgramEntry entry, const ProgramHelp& help) {
+    ignore_file_size_signal();
+    if (const char* machine = std::getenv(MACHINE_VARIABLE)) return run_attached(machine, entry);
+    return run_first_program(argc, argv, entry, false, help);
 }
 
 int run_native_program_main(int argc, char** argv, ProgramEntry entry, const char* usage) {
-    ignore_file_size_signal();
-    if (const char* machine = std::getenv(MACHINE_VARIABLE)) return run_attached(machine, entry);
-    return run_first_program(argc, argv, entry, false, usage);
+    ProgramHelp help;
+    help.arguments = usage;
+    return run_native_program_main(argc, argv, entry, help);
 }
 
 }  // namespace platform

@@ -273,5 +273,78 @@ TEST(MachineOptions, ProgramArgumentsFollowTheOptions) {
     EXPECT_TRUE(parse({"COURS.EXE", "--no-mouse"}).config.mouse_installed);
 }
 
+// GNU forms: a value after "=" or as the next word, -h, --version; the options end at the
+// first other word, which keeps the DOS program's own switches (/VGA, ?, -h) for it.
+TEST(MachineOptions, GnuFormsOfTheOptions) {
+    struct FormCase {
+        std::vector<std::string> arguments;
+        std::vector<std::string> program;
+        std::function<bool(const ParsedOptions&)> holds;
+        const char* what;
+    };
+    using P = const ParsedOptions&;
+    const FormCase cases[] = {
+        {{"--display", "window", "A.EXE"},
+         {"A.EXE"},
+         [](P p) { return p.config.display == DisplayKind::Window && p.display_given; },
+         "a value as the next word"},
+        {{"--adapter", "cga", "--start-mode", "06", "A.EXE"},
+         {"A.EXE"},
+         [](P p) { return p.config.adapter == AdapterKind::Cga && p.config.start_mode == 6; },
+         "two values as next words"},
+        {{"--env", "PROMPT=$P$G", "--script", "in.txt", "A.EXE"},
+         {"A.EXE"},
+         [](P p) {
+             return environment_of(p.config).find("PROMPT=$P$G") != std::string::npos &&
+                    std::string(p.config.script_path) == "in.txt";
+         },
+         "env and script as next words"},
+        {{"--env", "--no-env=x", "A.EXE"},
+         {"A.EXE"},
+         [](P p) { return environment_of(p.config).find("--no-env=x") != std::string::npos; },
+         "a value that looks like an option is the value"},
+        {{"-h"}, {}, [](P p) { return p.help; }, "-h"},
+        {{"--version"}, {}, [](P p) { return p.version && !p.help; }, "--version"},
+        {{"A.EXE", "-h", "--version"},
+         {"A.EXE", "-h", "--version"},
+         [](P p) { return !p.help && !p.version; },
+         "after FILE nothing is an option"},
+        {{"PIC.EXE", "/VGA", "?"}, {"PIC.EXE", "/VGA", "?"}, [](P) { return true; }, "switches"},
+        {{"--", "-h"}, {"-h"}, [](P p) { return !p.help; }, "-- ends the options"},
+        {{"-"}, {"-"}, [](P) { return true; }, "a lone - is a word"},
+        {{"--disp=headless", "A.EXE"},
+         {"A.EXE"},
+         [](P p) { return p.config.display == DisplayKind::Headless && p.display_given; },
+         "an unambiguous abbreviation"},
+        {{"A.EXE"}, {"A.EXE"}, [](P p) { return !p.display_given; }, "no --display"},
+    };
+    for (const FormCase& c : cases) {
+        const ParsedOptions p = parse(c.arguments);
+        EXPECT_EQ(p.error, "") << c.what;
+        EXPECT_EQ(p.program_arguments, c.program) << c.what;
+        EXPECT_TRUE(c.holds(p)) << c.what;
+    }
+
+    struct BadCase {
+        std::vector<std::string> arguments;
+        const char* error;
+    };
+    const BadCase bad[] = {
+        {{"--display"}, "machine option '--display' takes a value (see --help)"},
+        {{"--mouse", "--script"}, "machine option '--script' takes a value (see --help)"},
+        {{"-x", "A.EXE"}, "unknown or malformed machine option '-x' (see --help)"},
+        {{"-hx", "A.EXE"}, "unknown or malformed machine option '-x' (see --help)"},
+        {{"--no", "A.EXE"}, "unknown or malformed machine option '--no' (see --help)"},
+        {{"--version=2"}, "unknown or malformed machine option '--version=2' (see --help)"},
+        {{"--display", "tty", "A.EXE"}, "--display takes terminal, window or headless, not 'tty'"},
+    };
+    for (const BadCase& c : bad)
+        EXPECT_EQ(parse(c.arguments).error, c.error) << c.arguments[0];
+    // Each parse starts afresh: a word left over from the one before changes nothing.
+    EXPECT_EQ(parse({"--no-mouse", "A.EXE", "B"}).program_arguments,
+              (std::vector<std::string>{"A.EXE", "B"}));
+    EXPECT_EQ(parse({"C.EXE"}).program_arguments, std::vector<std::string>{"C.EXE"});
+}
+
 }  // namespace
 }  // namespace platform

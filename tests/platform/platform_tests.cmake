@@ -16,3 +16,16 @@ add_executable(platform_chain_wake_test ${CMAKE_CURRENT_LIST_DIR}/chain_wake_tes
 target_link_libraries(platform_chain_wake_test PRIVATE GTest::gtest_main platform)
 gtest_discover_tests(platform_chain_wake_test WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
                      DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60)
+
+# The seven executables' command lines, and the front end chosen for the user.
+add_executable(platform_command_line_e2e_test ${CMAKE_CURRENT_LIST_DIR}/command_line_e2e_test.cpp)
+target_link_libraries(platform_command_line_e2e_test PRIVATE GTest::gtest_main test_support util)
+target_compile_definitions(platform_command_line_e2e_test
+                           PRIVATE ATELIER_DEMO_DIR="${CMAKE_BINARY_DIR}/demo")
+if(TARGET window_input)
+    target_compile_definitions(platform_command_line_e2e_test PRIVATE ATELIER_WINDOW_BUILT=1)
+endif()
+add_dependencies(platform_command_line_e2e_test hyperreader picstub picstub-svga taperbench
+                 postboard mkhyper mkpicture demo_course demo_pictures)
+gtest_discover_tests(platform_command_line_e2e_test WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+                     DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60)

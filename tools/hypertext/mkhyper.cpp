@@ -1,10 +1,15 @@
 // mkhyper: writes a hypertext executable from a text source, or converts a UTF-8 text file to
 // CP437 with CR LF line ends (the news file of the demo course).
+#include <getopt.h>
+
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/version.h"
 
 #include "tools/hypertext/cp437_text.h"
 #include "tools/hypertext/hypertext_source.h"
@@ -16,14 +21,61 @@ constexpr int EXIT_FAULT = 1;
 constexpr int EXIT_USAGE = 2;
 constexpr unsigned MAX_MIN_ALLOC = 0xFFFF;
 
-constexpr const char* USAGE =
-    "usage: mkhyper [--lf] [--header=3|5] [--relocations=segment|linear] [--min-alloc=N] "
-    "SOURCE OUTPUT.EXE\n"
-    "       mkhyper --text SOURCE.txt OUTPUT.TXT\n";
+constexpr char HELP[] =
+    "Usage: mkhyper [OPTION]... SOURCE OUTPUT.EXE\n"
+    "       mkhyper --text SOURCE.txt OUTPUT.TXT\n"
+    "Writes the hypertext executable OUTPUT.EXE from the text source SOURCE (UTF-8; its\n"
+    "form is in tools/README.md): the reader's image frame, then the pages, button tables\n"
+    "and records. With --text, converts a UTF-8 text file to CP437 with CR LF line ends\n"
+    "(the news file of a course).\n"
+    "\n"
+    "Options (--opt=value or --opt value):\n"
+    "  --lf                  end the page lines with a bare LF instead of CR LF\n"
+    "  --header=3|5          an MZ header of 3 paragraphs (relocation table at 1Ch, the\n"
+    "                        default) or 5 (table at 40h)\n"
+    "  --relocations=segment|linear\n"
+    "                        the four relocation entries as 0010h:0016h.. (segment, the\n"
+    "                        default) or 0000h:0116h.. (linear)\n"
+    "  --min-alloc=N         the minimum allocation in paragraphs, 0 to 65535, decimal or\n"
+    "                        0x hex (the page index and one paragraph of history)\n"
+    "  --text                convert SOURCE.txt to CP437 lines ended by CR LF\n"
+    "  -h, --help            show this help and exit\n"
+    "      --version         show the version and exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0     OUTPUT was written\n"
+    "  1     SOURCE cannot be read or has an error (said with its line), or OUTPUT\n"
+    "        cannot be written\n"
+    "  2     bad options or arguments\n"
+    "\n"
+    "See also: man mkhyper, and the package's README.\n";
+
+enum OptionId : int {
+    OPTION_HELP = 'h',
+    OPTION_VERSION = 0x100,
+    OPTION_LF,
+    OPTION_TEXT,
+    OPTION_HEADER,
+    OPTION_RELOCATIONS,
+    OPTION_MIN_ALLOC,
+};
+
+constexpr option LONG_OPTIONS[] = {
+    {"help", no_argument, nullptr, OPTION_HELP},
+    {"version", no_argument, nullptr, OPTION_VERSION},
+    {"lf", no_argument, nullptr, OPTION_LF},
+    {"text", no_argument, nullptr, OPTION_TEXT},
+    {"header", required_argument, nullptr, OPTION_HEADER},
+    {"relocations", required_argument, nullptr, OPTION_RELOCATIONS},
+    {"min-alloc", required_argument, nullptr, OPTION_MIN_ALLOC},
+    {nullptr, 0, nullptr, 0},
+};
 
 struct Arguments {
     tools::WriterOptions options;
     bool text_mode = false;
+    bool help = false;
+    bool version = false;
     std::string source;
     std::string output;
 };
@@ -40,45 +92,75 @@ bool read_file(const std::string& path, std::string& contents) {
     return ok;
 }
 
-bool parse_option(std::string_view arg, Arguments& args) {
-    if (arg == "--lf") {
-        args.options.line_end = tools::LineEnd::LF;
-    } else if (arg == "--text") {
-        args.text_mode = true;
-    } else if (arg == "--header=3") {
-        args.options.header = tools::HeaderForm::THREE_PARAGRAPHS;
-    } else if (arg == "--header=5") {
-        args.options.header = tools::HeaderForm::FIVE_PARAGRAPHS;
-    } else if (arg == "--relocations=segment") {
-        args.options.relocations = tools::RelocationForm::SEGMENT_10H;
-    } else if (arg == "--relocations=linear") {
-        args.options.relocations = tools::RelocationForm::SEGMENT_0;
-    } else if (arg.starts_with("--min-alloc=")) {
-        const std::string value(arg.substr(std::strlen("--min-alloc=")));
-        char* end = nullptr;
-        const unsigned long n = std::strtoul(value.c_str(), &end, 0);
-        if (value.empty() || *end != '\0' || n > MAX_MIN_ALLOC) return false;
-        args.options.min_alloc_paragraphs = static_cast<uint16_t>(n);
-    } else {
-        return false;
+// One option's value into `args`; the reason when it is not one of its values.
+std::string take_option(int id, const std::string& value, Arguments& args) {
+    switch (id) {
+        case OPTION_HELP:
+            args.help = true;
+            break;
+        case OPTION_VERSION:
+            args.version = true;
+            break;
+        case OPTION_LF:
+            args.options.line_end = tools::LineEnd::LF;
+            break;
+        case OPTION_TEXT:
+            args.text_mode = true;
+            break;
+        case OPTION_HEADER:
+            if (value == "3")
+                args.options.header = tools::HeaderForm::THREE_PARAGRAPHS;
+            else if (value == "5")
+                args.options.header = tools::HeaderForm::FIVE_PARAGRAPHS;
+            else
+                return "--header takes 3 or 5, not '" + value + "'";
+            break;
+        case OPTION_RELOCATIONS:
+            if (value == "segment")
+                args.options.relocations = tools::RelocationForm::SEGMENT_10H;
+            else if (value == "linear")
+                args.options.relocations = tools::RelocationForm::SEGMENT_0;
+            else
+                return "--relocations takes segment or linear, not '" + value + "'";
+            break;
+        case OPTION_MIN_ALLOC: {
+            char* end = nullptr;
+            const unsigned long n = std::strtoul(value.c_str(), &end, 0);
+            if (value.empty() || value[0] == '-' || *end != '\0' || n > MAX_MIN_ALLOC)
+                return "--min-alloc takes a number from 0 to 65535, not '" + value + "'";
+            args.options.min_alloc_paragraphs = static_cast<uint16_t>(n);
+            break;
+        }
+        default:
+            return "unknown option";
     }
-    return true;
+    return "";
 }
 
-bool parse_arguments(int argc, char** argv, Arguments& args) {
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg.starts_with("--")) {
-            if (!parse_option(arg, args)) return false;
-        } else {
-            files.emplace_back(arg);
-        }
+// The options and the two file names; the reason, on one line, when they are not right.
+std::string parse_arguments(int argc, char** argv, Arguments& args) {
+    optind = 0;
+    opterr = 0;
+    for (;;) {
+        const int at = std::max(optind, 1);
+        const int id = getopt_long(argc, argv, ":h", LONG_OPTIONS, nullptr);
+        if (id == -1) break;
+        const std::string word = at < argc ? argv[at] : "";
+        const std::string named =
+            word.rfind("--", 0) == 0 ? word : std::string("-") + static_cast<char>(optopt);
+        if (id == ':') return "option '" + named + "' takes a value";
+        if (id == '?') return "unknown or malformed option '" + named + "'";
+        const std::string reason = take_option(id, optarg ? optarg : "", args);
+        if (!reason.empty()) return reason;
     }
-    if (files.size() != 2) return false;
-    args.source = files[0];
-    args.output = files[1];
-    return true;
+    if (args.help || args.version) return "";
+    const int files = argc - optind;
+    if (files != 2) {
+        return files < 2 ? "needs SOURCE and OUTPUT" : "takes two files, SOURCE and OUTPUT";
+    }
+    args.source = argv[optind];
+    args.output = argv[optind + 1];
+    return "";
 }
 
 // UTF-8 text, one line per source line, to CP437 lines ended by CR LF.
@@ -140,9 +222,17 @@ int write_hypertext_file(const Arguments& args, const std::string& contents) {
 
 int main(int argc, char** argv) {
     Arguments args;
-    if (!parse_arguments(argc, argv, args)) {
-        std::fputs(USAGE, stderr);
+    const std::string usage_error = parse_arguments(argc, argv, args);
+    if (!usage_error.empty()) {
+        std::fprintf(stderr, "mkhyper: %s (see mkhyper --help)\n", usage_error.c_str());
         return EXIT_USAGE;
+    }
+    if (args.help || args.version) {
+        if (args.help)
+            std::fputs(HELP, stdout);
+        else
+            std::printf("mkhyper (%s) %s\n", platform::PACKAGE_NAME, platform::PACKAGE_VERSION);
+        return std::fflush(stdout) == 0 ? 0 : EXIT_FAULT;
     }
     std::string contents;
     if (!read_file(args.source, contents)) {

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iterator>
@@ -56,6 +57,9 @@ constexpr int BELL_FLASH_MS = 100;
 constexpr int CHAIN_END_GRACE_MS = 1000;  // then the process ends without the chain
 constexpr int MIN_WINDOW_WIDTH = 320, MIN_WINDOW_HEIGHT = 200;
 constexpr int BYTES_PER_PIXEL = 3;
+
+// SDL's video drivers that show nothing to anyone.
+constexpr const char* UNSEEN_VIDEO_DRIVERS[] = {"offscreen", "dummy"};
 
 constexpr int EXIT_EMERGENCY = 130;  // Ctrl+\ or the window closed
 constexpr int EXIT_BY_SIGNAL_BASE = 128;
@@ -229,6 +233,7 @@ class WindowFrontend final : public Frontend {
             }
             sdl_running_ = true;
         }
+        if (!shows_on_a_display(failure)) return false;
         const RgbImage first = render_screen(*state_);
         SDL_Rect usable{};
         Size desktop;
@@ -254,6 +259,21 @@ class WindowFrontend final : public Frontend {
             x11_fd_ = window::x11_connection_fd(window_);
         }
         SDL_StartTextInput();
+        return true;
+    }
+
+    // Where no display answers, SDL settles for a driver that draws nowhere: the chain would
+    // run unseen and get no input. Only SDL_VIDEODRIVER may ask for one on purpose.
+    static bool shows_on_a_display(std::string* failure) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (std::getenv("SDL_VIDEODRIVER") || !driver) return true;
+        for (const char* unseen : UNSEEN_VIDEO_DRIVERS) {
+            if (std::strcmp(driver, unseen) == 0) {
+                *failure = std::string("no display answers (SDL found only its ") + driver +
+                           " driver; check DISPLAY or WAYLAND_DISPLAY)";
+                return false;
+            }
+        }
         return true;
     }
 

@@ -1,0 +1,57 @@
+#include "platform/runner/program_help.h"
+
+#include "platform/machine/machine_options.h"
+#include "platform/version.h"
+
+namespace platform {
+
+namespace {
+
+constexpr char FRONT_ENDS[] =
+    "Front ends:\n"
+    "  terminal  the PC's screen in the terminal; Ctrl-C is the PC's Ctrl-Break, Ctrl+\\ ends\n"
+    "            the whole chain of programs at once, Ctrl-Z suspends it\n"
+    "  window    the PC's screen in a window; needs a display (DISPLAY or WAYLAND_DISPLAY, or\n"
+    "            SDL_VIDEODRIVER naming an SDL video driver); Ctrl-C is the PC's Ctrl-Break,\n"
+    "            Ctrl+\\ or closing the window ends the chain\n"
+    "  headless  input from --script, screen dumps to --screen-out or standard output; a\n"
+    "            graphics screen's dump is a PNG beside the dumps (screen.N.png in the current\n"
+    "            directory when they go to standard output, each said on standard error)\n";
+
+constexpr char CHAIN_CODES[] =
+    "  2     bad machine options, or the front end cannot start\n"
+    "  250   headless: the script ran out while a program waited for input\n"
+    "  130   Ctrl+\\ ended the chain\n"
+    "  128+N the chain ended on signal N\n";
+
+}  // namespace
+
+std::string program_help_text(const std::string& program, const ProgramHelp& help) {
+    std::string text = "Usage: " + program + " [MACHINE OPTION]...";
+    if (help.arguments[0]) text = text + " " + help.arguments;
+    text += "\n";
+    text += help.summary;
+    if (help.keys[0]) {
+        text += "\n";
+        text += help.keys;
+    }
+    text += "\n";
+    text += machine_options_help();
+    text += "\n";
+    text += FRONT_ENDS;
+    if (help.notes[0]) {
+        text += "\n";
+        text += help.notes;
+    }
+    text += "\nExit status:\n";
+    text += help.exit_codes;
+    text += CHAIN_CODES;
+    text += "\nSee also: man " + program + ", and the package's README.\n";
+    return text;
+}
+
+std::string program_version_text(const std::string& program) {
+    return program + " (" + PACKAGE_NAME + ") " + PACKAGE_VERSION + "\n";
+}
+
+}  // namespace platform

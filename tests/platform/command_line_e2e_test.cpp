@@ -1,0 +1,188 @@
+// The executables as a Linux user meets them: --help, -h and --version on standard output,
+// bad options in one line, the front end chosen for the user and said, a window refused where
+// no display answers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/version.h"
+#include "tests/platform/terminal_pty.h"
+#include "tests/platform/terminal_screen_model.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::RunResult;
+
+const fs::path DEMO_DIR = ATELIER_DEMO_DIR;
+
+struct Executable {
+    const char* name;
+    bool has_keys;  // a program that the student drives, whose keys --help lists
+};
+
+constexpr Executable EXECUTABLES[] = {
+    {"hyperreader", true}, {"picstub", true},  {"picstub-svga", true}, {"taperbench", true},
+    {"postboard", true},   {"mkhyper", false}, {"mkpicture", false},
+};
+
+int lines_of(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class TempDir {
+  public:
+    explicit TempDir(const std::string& tag) : path(test_support::make_temp_dir(tag)) {}
+    ~TempDir() { fs::remove_all(path); }
+    const fs::path path;
+};
+
+TEST(CommandLine, HelpAndVersionOfEveryExecutableGoToStandardOutput) {
+    const TempDir dir("cli");
+    for (const Executable& e : EXECUTABLES) {
+        const fs::path program = test_support::bin_dir() / e.name;
+        for (const char* help : {"--help", "-h"}) {
+            const RunResult r = test_support::run_program(program, {help}, dir.path);
+            EXPECT_EQ(r.exit_status, 0) << e.name << " " << help;
+            EXPECT_EQ(r.errors, "") << e.name << " " << help;
+            EXPECT_EQ(r.output.rfind(std::string("Usage: ") + e.name + " ", 0), 0u)
+                << e.name << " " << help << ":\n"
+                << r.output;
+            EXPECT_NE(r.output.find("\nExit status:\n  0 "), std::string::npos) << e.name;
+            EXPECT_NE(r.output.find("--version"), std::string::npos) << e.name;
+            EXPECT_EQ(r.output.find("\nKeys: ") != std::string::npos, e.has_keys) << e.name;
+        }
+        const RunResult v = test_support::run_program(program, {"--version"}, dir.path);
+        EXPECT_EQ(v.exit_status, 0) << e.name;
+        EXPECT_EQ(v.errors, "") << e.name;
+        EXPECT_EQ(v.output, std::string(e.name) + " (" + platform::PACKAGE_NAME + ") " +
+                                platform::PACKAGE_VERSION + "\n");
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path)) << "--help and --version write no file";
+}
+
+TEST(CommandLine, BadOptionsOfEveryExecutableAreOneLineAndStatus2) {
+    const TempDir dir("cli");
+    for (const Executable& e : EXECUTABLES) {
+        const fs::path program = test_support::bin_dir() / e.name;
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--no-such-option"}, std::vector<std::string>{"-q"},
+              std::vector<std::string>{}}) {
+            const std::string what = std::string(e.name) + " " + (args.empty() ? "" : args[0]);
+            const bool takes_nothing =
+                std::string(e.name) == "taperbench" || std::string(e.name) == "postboard";
+            if (args.empty() && takes_nothing) continue;  // runs the program
+            const RunResult r = test_support::run_program(program, args, dir.path);
+            EXPECT_EQ(r.exit_status, 2) << what;
+            EXPECT_EQ(r.output, "") << what;
+            EXPECT_EQ(lines_of(r.errors), 1) << what << ": " << r.errors;
+            EXPECT_EQ(r.errors.rfind(std::string(e.name) + ": ", 0), 0u)
+                << what << ": " << r.errors;
+        }
+    }
+}
+
+// The options end at FILE: what follows is the DOS program's, however it looks.
+TEST(CommandLine, WordsAfterTheFileBelongToTheProgram) {
+    const RunResult r =
+        test_support::run_headless("hyperreader", {"COURS.EXE", "-h", "--version"}, "", DEMO_DIR);
+    EXPECT_EQ(r.end_line, "--- end: input exhausted") << r.errors;
+    EXPECT_EQ(r.output.find("Usage:"), std::string::npos);
+    // The value of an option may be the next word.
+    const TempDir dir("cli");
+    const fs::path script = dir.path / "script.txt";
+    const fs::path dumps = dir.path / "dumps.txt";
+    std::ofstream(script) << "dump\n";
+    const RunResult spaced =
+        test_support::run_program(test_support::bin_dir() / "hyperreader",
+                                  {"--display", "headless", "--script", script.string(),
+                                   "--screen-out", dumps.string(), "--adapter", "mda", "COURS.EXE"},
+                                  DEMO_DIR);
+    EXPECT_EQ(spaced.exit_status, 250) << spaced.errors;
+    std::ifstream in(dumps);
+    std::string header;
+    std::getline(in, header);
+    EXPECT_EQ(header.rfind("--- screen mode=07 ", 0), 0u) << header;
+}
+
+TEST(CommandLine, WithoutATerminalTheRunIsHeadlessAndSaysSo) {
+    const RunResult r =
+        test_support::run_program(test_support::bin_dir() / "hyperreader", {"COURS.EXE"}, DEMO_DIR);
+    EXPECT_EQ(r.exit_status, 250);
+    EXPECT_EQ(r.errors,
+              "hyperreader: standard input is not a terminal: running headless "
+              "(--display=headless)\n");
+    EXPECT_NE(r.output.find("--- end: input exhausted"), std::string::npos);
+    // Chosen by the user: nothing to say.
+    const RunResult chosen = test_support::run_program(
+        test_support::bin_dir() / "hyperreader", {"--display=headless", "COURS.EXE"}, DEMO_DIR);
+    EXPECT_EQ(chosen.exit_status, 250);
+    EXPECT_EQ(chosen.errors, "");
+}
+
+// Keys from a terminal, output to a file: the screen is drawn on the terminal (/dev/tty), as
+// full-screen programs do, and the file gets nothing.
+TEST(CommandLine, OutputRedirectedFromATerminalDrawsOnTheTerminal) {
+    const RunResult expected =
+        test_support::run_headless("hyperreader", {"COURS.EXE"}, "dump\n", DEMO_DIR);
+    ASSERT_FALSE(expected.dumps.empty()) << expected.errors;
+    const std::vector<std::string>& page = expected.dumps[0].text;
+
+    const TempDir dir("cli");
+    const fs::path log = dir.path / "log";
+    terminal_test::PtySession pty;
+    ASSERT_TRUE(pty.start("/bin/sh",
+                          {"-c", "exec \"$0\" COURS.EXE >\"$1\"",
+                           (test_support::bin_dir() / "hyperreader").string(), log.string()},
+                          DEMO_DIR, {"TERM=xterm"}));
+    terminal_test::ScreenModel model(80, 25);
+    const std::string shown = pty.read_until([&](const std::string& so_far) {
+        terminal_test::ScreenModel trial(80, 25);
+        trial.feed(so_far);
+        for (int row = 0; row < 25; ++row) {
+            std::string text;
+            for (int column = 0; column < 80; ++column)
+                text += trial.at(row, column).glyph;
+            if (text != page[static_cast<size_t>(row)]) return false;
+        }
+        return true;
+    });
+    EXPECT_NE(shown.find("hyperreader: standard output is not a terminal: showing the screen on "
+                         "/dev/tty (--display=terminal)\r\n"),
+              std::string::npos)
+        << shown;
+    pty.send("q");
+    std::string rest;
+    EXPECT_EQ(pty.wait_exit(&rest), 0) << shown << rest;
+    EXPECT_EQ(fs::file_size(log), 0u);
+}
+
+TEST(CommandLine, WindowWithoutADisplayIsRefusedAtOnce) {
+    const TempDir dir("cli");
+    const RunResult r = test_support::run_program(
+        test_support::bin_dir() / "hyperreader", {"--display=window", "COURS.EXE"}, DEMO_DIR,
+        {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(lines_of(r.errors), 1) << r.errors;
+    EXPECT_NE(r.errors.find("--display=window"), std::string::npos) << r.errors;
+    EXPECT_EQ(r.output, "");
+#ifdef ATELIER_WINDOW_BUILT
+    // A display that does not answer: SDL would settle for its offscreen driver.
+    const RunResult unanswered = test_support::run_program(
+        test_support::bin_dir() / "hyperreader", {"--display=window", "COURS.EXE"}, DEMO_DIR,
+        {"DISPLAY=:" + std::to_string(60000 + getpid() % 1000), "WAYLAND_DISPLAY",
+         "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR=" + dir.path.string()});
+    EXPECT_EQ(unanswered.exit_status, 2);
+    EXPECT_EQ(unanswered.errors.rfind("hyperreader: cannot open the window: no display answers", 0),
+              0u)
+        << unanswered.errors;
+    EXPECT_EQ(lines_of(unanswered.errors), 1) << unanswered.errors;
+#endif
+}
+
+}  // namespace
