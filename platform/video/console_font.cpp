@@ -3,6 +3,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -23,6 +25,8 @@ constexpr uint32_t PSF2_HAS_TABLE = 0x01;
 constexpr size_t PSF2_HEADER = 32;
 constexpr uint8_t PSF2_SEPARATOR = 0xFF, PSF2_START_SEQ = 0xFE;
 constexpr size_t MAX_FONT_FILE = 1 << 20;
+constexpr char NO_FONT_REASON[] =
+    "no 8 x 16 Linux console font found (install the console-data package)";
 
 // The font directories of Debian's console-setup and kbd packages and of other distributions.
 constexpr const char* FONT_DIRECTORIES[] = {"/usr/share/consolefonts",
@@ -117,9 +121,13 @@ std::map<char32_t, size_t> unicode_table(const std::vector<uint8_t>& b, const Ps
     return glyph_of;
 }
 
+// The font that ATELIER_CONSOLE_FONT names, alone; else those of the font directories.
 std::vector<std::string> candidate_fonts() {
     std::vector<std::string> found;
-    if (const char* chosen = std::getenv("ATELIER_CONSOLE_FONT")) found.emplace_back(chosen);
+    if (const char* chosen = std::getenv("ATELIER_CONSOLE_FONT")) {
+        found.emplace_back(chosen);
+        return found;
+    }
     std::error_code ec;
     for (const char* dir : FONT_DIRECTORIES) {
         if (!std::filesystem::is_directory(dir, ec)) continue;
@@ -167,6 +175,9 @@ const ConsoleFont& console_font() {
             ConsoleFont f = read_console_font(path);
             if (f.loaded) return f;
         }
+        // Said once, when a picture of a text screen first needs the font.
+        std::fprintf(stderr, "%s: %s: text in pictures and in the window is drawn as blocks\n",
+                     program_invocation_short_name, NO_FONT_REASON);
         return ConsoleFont{};
     }();
     return font;

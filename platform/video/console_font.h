@@ -21,8 +21,8 @@ struct ConsoleFont {
 // file is missing or is no 8 x 16 PSF font.
 ConsoleFont read_console_font(const std::string& path);
 
-// The first usable font of the console font directories (or of ATELIER_CONSOLE_FONT when set),
-// read once per process.
+// The first usable font of the console font directories (or the one ATELIER_CONSOLE_FONT names,
+// when set), read once per process; without one a warning on stderr names the package.
 const ConsoleFont& console_font();
 
 }  // namespace platform

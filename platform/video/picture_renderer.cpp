@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <numeric>
 
 #include "platform/machine/display_scan.h"
 #include "platform/machine/machine_state.h"
@@ -196,6 +197,16 @@ DISPLAY_SCAN RgbImage render_screen(const MachineState& state) {
     }
 }
 
+PixelAspect display_pixel_aspect(int width, int height) {
+    if (width <= 0 || height <= 0) return {1, 1};
+    // The monitor shows every mode 4 wide by 3 high: width / 4 pixels per unit across,
+    // height / 3 down.
+    const uint64_t across = uint64_t(width) * DISPLAY_ASPECT_HEIGHT;
+    const uint64_t down = uint64_t(height) * DISPLAY_ASPECT_WIDTH;
+    const uint64_t common = std::gcd(across, down);
+    return {static_cast<uint32_t>(across / common), static_cast<uint32_t>(down / common)};
+}
+
 bool write_png(const RgbImage& image, const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
@@ -210,6 +221,9 @@ bool write_png(const RgbImage& image, const std::string& path) {
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                  static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // The pixels' proportions only (no unit): a viewer shows the picture as the monitor did.
+    const PixelAspect aspect = display_pixel_aspect(image.width, image.height);
+    png_set_pHYs(png, info, aspect.x, aspect.y, PNG_RESOLUTION_UNKNOWN);
     png_write_info(png, info);
     for (int y = 0; y < image.height; ++y) {
         png_write_row(png, &image.pixels[size_t(y) * image.width * 3]);

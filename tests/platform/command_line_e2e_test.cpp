@@ -1,6 +1,6 @@
 // The executables as a Linux user meets them: --help, -h and --version on standard output,
 // bad options in one line, the front end chosen for the user and said, a window refused where
-// no display answers.
+// no display answers, and where a headless run's pictures went.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -183,6 +183,69 @@ TEST(CommandLine, WindowWithoutADisplayIsRefusedAtOnce) {
         << unanswered.errors;
     EXPECT_EQ(lines_of(unanswered.errors), 1) << unanswered.errors;
 #endif
+}
+
+// A graphics screen dumped with the dumps on standard output lands in the current directory;
+// standard error says where, once for each picture.
+TEST(CommandLine, HeadlessPicturesOnStandardOutputAreNamedOnStandardError) {
+    const TempDir dir("cli");
+    fs::copy_file(DEMO_DIR / "CONE.EXE", dir.path / "CONE.EXE");
+    const fs::path script = dir.path / "script.txt";
+    std::ofstream(script) << "dump\n";
+    const RunResult r = test_support::run_program(
+        test_support::bin_dir() / "picstub",
+        {"--display=headless", "--script=" + script.string(), "CONE.EXE"}, dir.path);
+    EXPECT_EQ(r.exit_status, 250) << r.errors;
+    const std::vector<test_support::ScreenDump> dumps = test_support::parse_dumps(r.output);
+    ASSERT_EQ(dumps.size(), 2u) << r.output;
+    EXPECT_EQ(dumps[0].header, "--- screen mode=13 graphics=320x200 png=screen.1.png");
+    EXPECT_EQ(dumps[1].header, "--- screen mode=13 graphics=320x200 png=screen.2.png");
+    const std::string where = fs::canonical(dir.path).string();
+    EXPECT_EQ(r.errors, "picstub: graphics screen written to " + where +
+                            "/screen.1.png\n"
+                            "picstub: graphics screen written to " +
+                            where + "/screen.2.png\n");
+    EXPECT_TRUE(fs::exists(dir.path / "screen.2.png"));
+
+    // With --screen-out the pictures go beside the named file, as asked: nothing to say.
+    const RunResult named = test_support::run_headless("picstub", {"CONE.EXE"}, "", dir.path);
+    EXPECT_EQ(named.exit_status, 250);
+    EXPECT_EQ(named.errors, "");
+}
+
+// Without a console font, text in pictures is drawn as blocks: said once a run, and only when a
+// picture of a text screen is drawn.
+TEST(CommandLine, MissingConsoleFontIsSaidOnceWhenATextPictureNeedsIt) {
+    const TempDir dir("cli");
+    const std::vector<std::string> no_font = {"ATELIER_CONSOLE_FONT=/nonexistent/font.psf"};
+    struct FontCase {
+        std::string script;
+        int warnings;
+    };
+    const FontCase cases[] = {
+        {"dump-png " + (dir.path / "a.png").string() + "\nkey Down\ndump-png " +
+             (dir.path / "b.png").string() + "\n",
+         1},
+        {"dump\nkey Down\ndump\n", 0},
+    };
+    for (const FontCase& c : cases) {
+        const fs::path script = dir.path / "script.txt";
+        std::ofstream(script) << c.script;
+        const RunResult r = test_support::run_program(
+            test_support::bin_dir() / "hyperreader",
+            {"--display=headless", "--script=" + script.string(),
+             "--screen-out=" + (dir.path / "dumps.txt").string(), "COURS.EXE"},
+            DEMO_DIR, no_font);
+        EXPECT_EQ(r.exit_status, 250) << r.errors;
+        if (c.warnings == 0) {
+            EXPECT_EQ(r.errors, "") << c.script;
+        } else {
+            EXPECT_EQ(r.errors,
+                      "hyperreader: no 8 x 16 Linux console font found (install the console-data "
+                      "package): text in pictures and in the window is drawn as blocks\n")
+                << c.script;
+        }
+    }
 }
 
 }  // namespace

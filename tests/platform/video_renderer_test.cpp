@@ -1,8 +1,12 @@
 // The displayed image: each graphics mode from its memory through its colours, Hercules
 // graphics, and text cells drawn with the console font or, without one, as blocks.
 #include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "platform/video/console_font.h"
 #include "platform/video/hercules.h"
@@ -125,6 +129,74 @@ TEST(VideoRenderer, AConsoleFontIsReadWhenItIsThere) {
     for (const uint8_t row : font.rows[' '])
         EXPECT_EQ(row, 0);
     EXPECT_FALSE(platform::read_console_font("/nonexistent/font.psf.gz").loaded);
+}
+
+// Every size the renderer writes is shown 4:3, as on the PC's monitor: pixels per unit across
+// and down are width * 3 : height * 4 in lowest terms.
+TEST(VideoRenderer, PixelAspectShowsEveryModeAtFourToThree) {
+    struct AspectCase {
+        int width, height;
+        platform::PixelAspect aspect;
+    };
+    const AspectCase cases[] = {
+        {640, 480, {1, 1}},  {800, 600, {1, 1}},   {1024, 768, {1, 1}},
+        {640, 400, {6, 5}},  {320, 200, {6, 5}},   {640, 350, {48, 35}},
+        {640, 200, {12, 5}}, {720, 348, {45, 29}}, {0, 0, {1, 1}},
+    };
+    for (const AspectCase& c : cases) {
+        const platform::PixelAspect a = platform::display_pixel_aspect(c.width, c.height);
+        EXPECT_EQ(a, c.aspect) << c.width << "x" << c.height << ": " << a.x << ":" << a.y;
+    }
+}
+
+// The pHYs chunk of a written PNG: x and y pixels per unit, no unit.
+struct PngAspect {
+    png_uint_32 x = 0, y = 0;
+    int unit = -1;
+    bool found = false;
+};
+
+PngAspect read_png_aspect(const std::string& path) {
+    PngAspect a;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return a;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, f);
+        png_read_info(png, info);
+        a.found = png_get_pHYs(png, info, &a.x, &a.y, &a.unit) != 0;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return a;
+}
+
+TEST(VideoRenderer, PngDumpsCarryTheirModesAspect) {
+    struct ModeCase {
+        std::vector<std::string> options;
+        uint8_t mode;
+        png_uint_32 x, y;
+    };
+    const ModeCase cases[] = {
+        {{}, 0x03, 6, 5},  // text: 640 x 400
+        {{}, 0x12, 1, 1},
+        {{}, 0x13, 6, 5},
+        {{"--adapter=ega"}, 0x10, 48, 35},
+        {{"--adapter=cga"}, 0x06, 12, 5},
+    };
+    const std::string path = ::testing::TempDir() + "aspect_" + std::to_string(getpid()) + ".png";
+    for (const ModeCase& c : cases) {
+        Machine m(c.options);
+        set_mode(m, c.mode);
+        ASSERT_NE(platform::write_screen_png(m.state(), path).width, 0);
+        const PngAspect a = read_png_aspect(path);
+        EXPECT_TRUE(a.found) << int(c.mode);
+        EXPECT_EQ(a.x, c.x) << int(c.mode);
+        EXPECT_EQ(a.y, c.y) << int(c.mode);
+        EXPECT_EQ(a.unit, PNG_RESOLUTION_UNKNOWN) << int(c.mode);
+    }
+    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The headless front end: input from a script, the screen as dumps. It acts only while a
 // program sleeps for input, so that every dump shows a settled screen and no key reaches
 // the buffer before the program waits for it (unless the script says `ahead`).
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -49,6 +51,7 @@ class HeadlessFrontend final : public Frontend {
         } else {
             out_ = stdout;
             png_base_ = "screen";
+            say_png_paths_ = true;
         }
         {
             ChainLock lock(state);
@@ -176,17 +179,33 @@ class HeadlessFrontend final : public Frontend {
             const PictureSize size = write_screen_png(*state_, path);
             std::fputs(graphics_dump_header(screen.mode, size.width, size.height, path).c_str(),
                        out_);
+            if (say_png_paths_) say_png_path(path, size);
         }
         std::fflush(out_);
     }
 
     void write_png(const std::string& path) { write_screen_png(*state_, path); }
 
+    // With the dumps on standard output, the pictures land in the current directory: the
+    // user is told where, on the side.
+    static void say_png_path(const std::string& path, PictureSize size) {
+        std::error_code ec;
+        const std::filesystem::path where = std::filesystem::absolute(path, ec);
+        if (size.width == 0) {
+            std::fprintf(stderr, "%s: cannot write the graphics screen to %s\n",
+                         program_invocation_short_name, where.c_str());
+        } else {
+            std::fprintf(stderr, "%s: graphics screen written to %s\n",
+                         program_invocation_short_name, where.c_str());
+        }
+    }
+
     MachineState* state_ = nullptr;
     std::vector<ScriptCommand> commands_;
     size_t next_ = 0;
     std::FILE* out_ = nullptr;
     std::string png_base_;
+    bool say_png_paths_ = false;
     std::thread thread_;
     bool stopping_ = false;  // under the chain lock
 };
