@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,51 @@ TEST(CommandLine, HelpAndVersionOfEveryExecutableGoToStandardOutput) {
                                 platform::PACKAGE_VERSION + "\n");
     }
     EXPECT_TRUE(fs::is_empty(dir.path)) << "--help and --version write no file";
+}
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The long options that a text names: "--display", "--no-env", ...
+std::vector<std::string> long_options_in(const std::string& text) {
+    std::vector<std::string> found;
+    for (size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+        size_t end = at + 2;
+        while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) ||
+                                     (text[end] == '-' && end > at + 2)))
+            ++end;
+        if (end > at + 2) found.push_back(text.substr(at, end - at));
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+// --help, the manual page and the README name the same options.
+TEST(CommandLine, HelpManualPageAndReadmeNameTheSameOptions) {
+    const TempDir dir("cli");
+    const std::string readme = read_text(ATELIER_README);
+    for (const Executable& e : EXECUTABLES) {
+        const RunResult help =
+            test_support::run_program(test_support::bin_dir() / e.name, {"--help"}, dir.path);
+        const std::string source =
+            read_text(fs::path(ATELIER_MAN_DIR) / (std::string(e.name) + ".1"));
+        ASSERT_FALSE(source.empty()) << e.name;
+        std::string page;  // roff's \- is a hyphen
+        for (size_t i = 0; i < source.size(); ++i) {
+            const bool hyphen = source[i] == '\\' && i + 1 < source.size() && source[i + 1] == '-';
+            page += hyphen ? '-' : source[i];
+            if (hyphen) ++i;
+        }
+        for (const std::string& option : long_options_in(help.output)) {
+            EXPECT_NE(page.find(option), std::string::npos) << e.name << "'s manual: " << option;
+            if (std::string(e.name) == "hyperreader") {  // the machine options
+                EXPECT_NE(readme.find("`" + option), std::string::npos) << "README: " << option;
+            }
+        }
+    }
 }
 
 TEST(CommandLine, BadOptionsOfEveryExecutableAreOneLineAndStatus2) {

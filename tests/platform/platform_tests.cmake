@@ -21,7 +21,9 @@ gtest_discover_tests(platform_chain_wake_test WORKING_DIRECTORY ${CMAKE_BINARY_D
 add_executable(platform_command_line_e2e_test ${CMAKE_CURRENT_LIST_DIR}/command_line_e2e_test.cpp)
 target_link_libraries(platform_command_line_e2e_test PRIVATE GTest::gtest_main test_support util)
 target_compile_definitions(platform_command_line_e2e_test
-                           PRIVATE ATELIER_DEMO_DIR="${CMAKE_BINARY_DIR}/demo")
+                           PRIVATE ATELIER_DEMO_DIR="${CMAKE_BINARY_DIR}/demo"
+                                   ATELIER_MAN_DIR="${CMAKE_BINARY_DIR}/man"
+                                   ATELIER_README="${CMAKE_SOURCE_DIR}/README.md")
 if(TARGET window_input)
     target_compile_definitions(platform_command_line_e2e_test PRIVATE ATELIER_WINDOW_BUILT=1)
 endif()
