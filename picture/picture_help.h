@@ -9,8 +9,8 @@ constexpr char PICTURE_EXIT_CODES[] =
     "  0     the picture was shown (or the version notice or usage printed)\n"
     "  1     detection found no graphics card: \"No graphics card available\"; or FILE\n"
     "        is missing, unreadable or no DOS program\n"
-    "  2     the card cannot show a picture of this colour depth: \"Inappropriate video\n"
-    "        card\"\n";
+    "  2     the card cannot show a picture of this colour depth (\"Inappropriate\n"
+    "        video card\")\n";
 
 constexpr platform::ProgramHelp PICSTUB_HELP = {
     .arguments = "FILE",

@@ -9,14 +9,16 @@ namespace {
 
 constexpr char FRONT_ENDS[] =
     "Front ends:\n"
-    "  terminal  the PC's screen in the terminal; Ctrl-C is the PC's Ctrl-Break, Ctrl+\\ ends\n"
-    "            the whole chain of programs at once, Ctrl-Z suspends it\n"
-    "  window    the PC's screen in a window; needs a display (DISPLAY or WAYLAND_DISPLAY, or\n"
-    "            SDL_VIDEODRIVER naming an SDL video driver); Ctrl-C is the PC's Ctrl-Break,\n"
-    "            Ctrl+\\ or closing the window ends the chain\n"
-    "  headless  input from --script, screen dumps to --screen-out or standard output; a\n"
-    "            graphics screen's dump is a PNG beside the dumps (screen.N.png in the current\n"
-    "            directory when they go to standard output, each said on standard error)\n";
+    "  terminal  the PC's screen in the terminal; Ctrl-C is the PC's Ctrl-Break,\n"
+    "            Ctrl+\\ ends the whole chain of programs at once, Ctrl-Z suspends it\n"
+    "  window    the PC's screen in a window; needs a display (DISPLAY or\n"
+    "            WAYLAND_DISPLAY, or SDL_VIDEODRIVER naming an SDL video driver);\n"
+    "            Ctrl-C is the PC's Ctrl-Break, Ctrl+\\ or closing the window ends\n"
+    "            the chain\n"
+    "  headless  input from --script, screen dumps to --screen-out or standard\n"
+    "            output; a graphics screen's dump is a PNG beside the dumps\n"
+    "            (screen.N.png in the current directory when they go to standard\n"
+    "            output, each said on standard error)\n";
 
 constexpr char CHAIN_CODES[] =
     "  2     bad machine options, or the front end cannot start\n"
