@@ -139,9 +139,12 @@ RunResult run_headless(const std::string& program, const std::vector<std::string
     const auto out_file = dir / "screen.txt";
     const auto err_file = dir / "stderr.txt";
     std::ofstream(script_file, std::ios::binary) << script;
+    // A program of the package, else one of the tests' probe programs.
+    std::filesystem::path path = bin_dir() / program;
+    if (!std::filesystem::exists(path)) path = test_bin_dir() / program;
     std::ostringstream command;
     command << "cd " << shell_quote(working_dir.string()) << " && exec timeout 60 "
-            << shell_quote((bin_dir() / program).string())
+            << shell_quote(path.string())
             << " --display=headless --script=" << shell_quote(script_file.string())
             << " --screen-out=" << shell_quote(out_file.string());
     for (const std::string& a : args)

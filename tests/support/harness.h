@@ -48,7 +48,8 @@ struct HostLimits {
     uint64_t file_size_bytes = 0;  // RLIMIT_FSIZE, as `ulimit -f` sets it
 };
 
-// Runs build/bin/<program> with `args` (machine options and the program's own arguments) and
+// Runs build/bin/<program> (or a probe program of build/tests-bin) with `args` (machine options and
+// the program's own arguments) and
 // `--display=headless --script=<file holding script>`, in `working_dir`.
 RunResult run_headless(const std::string& program, const std::vector<std::string>& args,
                        const std::string& script,

@@ -89,7 +89,7 @@ for p in $packages; do
         *) fail "the README's install line lacks $p" ;;
     esac
 done
-grep -q '^tools/setup-packages.sh$' "$ci_run" || fail "CI does not run tools/setup-packages.sh"
+grep -q '^tools/setup-packages.sh\( --fuzz\)\?$' "$ci_run" || fail "CI does not run tools/setup-packages.sh"
 
 [ $failures = 0 ] && echo "setup-packages: all cases pass"
 exit $failures
