@@ -480,7 +480,8 @@ TEST_F(TerminalTmux, DemoProgramKilledWhileItWaitsLeavesTheReaderAnswering) {
 }
 
 TEST_F(TerminalTmux, ChildKilledAnywhereLeavesItsStarterInCharge) {
-    std::filesystem::copy_file(test_support::test_bin_dir() / "exec_probe", probe_dir_ / "DYING.EXE");
+    std::filesystem::copy_file(test_support::test_bin_dir() / "exec_probe",
+                               probe_dir_ / "DYING.EXE");
     Tmux t(probe_dir_, SHELL);
     for (const char* where : {"waiting", "locked", "drawing"}) {
         for (const char* signal_name : {"KILL", "SEGV"}) {
