@@ -8,11 +8,16 @@ namespace platform {
 
 namespace {
 
-std::string hex2(unsigned v) {
-    char buf[3];
-    std::snprintf(buf, sizeof buf, "%02X", v & 0xFF);
-    return buf;
+constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
+
+// A byte as two upper-case hex digits, written straight into the dump.
+void append_hex2(std::string& out, uint8_t v) {
+    out += HEX_DIGITS[v >> 4];
+    out += HEX_DIGITS[v & 0x0F];
 }
+
+// The 25 rows of cells as hex pairs: 4,000 bytes of 160 digits a row.
+constexpr size_t HEX_BLOCK_BYTES = SCREEN_ROWS * (SCREEN_COLUMNS * 4 + 1);
 
 std::string pointer_field(const TextScreen& t) {
     if (t.pointer_state == -2) return "none";
@@ -45,6 +50,8 @@ std::string text_dump(const TextScreen& t) {
                   "--- screen mode=%02X cursor=%d,%d shape=%04X pointer=%s beeps=%u\n", t.mode,
                   t.cursor_row, t.cursor_column, t.cursor_shape, pointer_field(t).c_str(), t.beeps);
     std::string out = header;
+    // Each character takes at most 3 bytes of UTF-8.
+    out.reserve(out.size() + SCREEN_ROWS * (SCREEN_COLUMNS * 3 + 1) + HEX_BLOCK_BYTES);
     for (int row = 0; row < SCREEN_ROWS; ++row) {
         for (int column = 0; column < SCREEN_COLUMNS; ++column) {
             const uint8_t ch = t.characters[row][column];
@@ -54,8 +61,8 @@ std::string text_dump(const TextScreen& t) {
     }
     for (int row = 0; row < SCREEN_ROWS; ++row) {
         for (int column = 0; column < SCREEN_COLUMNS; ++column) {
-            out += hex2(t.characters[row][column]);
-            out += hex2(t.attributes[row][column]);
+            append_hex2(out, t.characters[row][column]);
+            append_hex2(out, t.attributes[row][column]);
         }
         out += '\n';
     }
