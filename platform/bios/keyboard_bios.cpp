@@ -11,18 +11,10 @@ namespace platform {
 
 namespace {
 
-constexpr uint32_t BDA = 0x400;
 constexpr uint8_t BREAK_FLAG_SET = 0x80;     // 0040:0071 bit 7
 constexpr uint16_t BREAK_KEY_CODE = 0x0000;  // the buffer's mark of a Ctrl-Break
 constexpr int POLLS_BEFORE_SLEEP = 2;        // a program that finds nothing twice in a row waits
 
-uint16_t word_at(const MachineState& s, uint16_t off) {
-    return static_cast<uint16_t>(s.memory[BDA + off] | (s.memory[BDA + off + 1] << 8));
-}
-void set_word_at(MachineState& s, uint16_t off, uint16_t v) {
-    s.memory[BDA + off] = static_cast<uint8_t>(v);
-    s.memory[BDA + off + 1] = static_cast<uint8_t>(v >> 8);
-}
 uint16_t next_slot(uint16_t off) {
     off = static_cast<uint16_t>(off + 2);
     return off >= bda::KEYBOARD_BUFFER_END ? bda::KEYBOARD_BUFFER : off;
@@ -31,10 +23,10 @@ uint16_t next_slot(uint16_t off) {
 // Takes the next key, or peeks at it; false when the buffer is empty.
 bool take_key(MachineState& s, bool remove, uint16_t* code) {
     ChainLock lock(s);
-    const uint16_t head = word_at(s, bda::KEYBOARD_HEAD);
-    if (head == word_at(s, bda::KEYBOARD_TAIL)) return false;
-    *code = word_at(s, head);
-    if (remove) set_word_at(s, bda::KEYBOARD_HEAD, next_slot(head));
+    const uint16_t head = bda::read16(s, bda::KEYBOARD_HEAD);
+    if (head == bda::read16(s, bda::KEYBOARD_TAIL)) return false;
+    *code = bda::read16(s, head);
+    if (remove) bda::write16(s, bda::KEYBOARD_HEAD, next_slot(head));
     return true;
 }
 
@@ -76,7 +68,7 @@ void poll_key(Pc& pc, Regs& r) {
 }  // namespace
 
 bool keyboard_waiting(const MachineState& s) {
-    return word_at(s, bda::KEYBOARD_HEAD) != word_at(s, bda::KEYBOARD_TAIL);
+    return bda::read16(s, bda::KEYBOARD_HEAD) != bda::read16(s, bda::KEYBOARD_TAIL);
 }
 
 bool keyboard_empty(const MachineState& s) {
@@ -84,23 +76,25 @@ bool keyboard_empty(const MachineState& s) {
 }
 
 bool keyboard_push(MachineState& s, uint16_t key_code) {
-    const uint16_t tail = word_at(s, bda::KEYBOARD_TAIL);
+    const uint16_t tail = bda::read16(s, bda::KEYBOARD_TAIL);
     const uint16_t next = next_slot(tail);
-    if (next == word_at(s, bda::KEYBOARD_HEAD)) return false;  // full: the PC beeps and drops it
-    set_word_at(s, tail, key_code);
-    set_word_at(s, bda::KEYBOARD_TAIL, next);
+    if (next == bda::read16(s, bda::KEYBOARD_HEAD))
+        return false;  // full: the PC beeps and drops it
+    bda::write16(s, tail, key_code);
+    bda::write16(s, bda::KEYBOARD_TAIL, next);
     return true;
 }
 
 void keyboard_ctrl_break(MachineState& s) {
-    s.memory[BDA + bda::BREAK_FLAG] |= BREAK_FLAG_SET;
+    bda::write8(s, bda::BREAK_FLAG,
+                static_cast<uint8_t>(bda::read8(s, bda::BREAK_FLAG) | BREAK_FLAG_SET));
     ++s.chain.break_count;
     keyboard_push(s, BREAK_KEY_CODE);
 }
 
 void keyboard_flush(MachineState& s) {
-    set_word_at(s, bda::KEYBOARD_HEAD, bda::KEYBOARD_BUFFER);
-    set_word_at(s, bda::KEYBOARD_TAIL, bda::KEYBOARD_BUFFER);
+    bda::write16(s, bda::KEYBOARD_HEAD, bda::KEYBOARD_BUFFER);
+    bda::write16(s, bda::KEYBOARD_TAIL, bda::KEYBOARD_BUFFER);
 }
 
 void keyboard_bios(Pc& pc, Regs& r) {
@@ -114,7 +108,7 @@ void keyboard_bios(Pc& pc, Regs& r) {
             poll_key(pc, r);
             break;
         case 0x02:
-            r.set_al(pc.state().memory[BDA + bda::KEYBOARD_FLAGS]);
+            r.set_al(bda::read8(pc.state(), bda::KEYBOARD_FLAGS));
             break;
         default:
             break;

@@ -19,18 +19,13 @@ constexpr uint32_t ROM_END = 0x100000;
 constexpr uint16_t EQUIPMENT_COLOUR_80 = 0x0020;  // bits 4-5 = 10b
 constexpr uint16_t EQUIPMENT_MONO = 0x0030;       // bits 4-5 = 11b
 constexpr uint16_t EQUIPMENT_BASE = 0x0001;       // a diskette drive
+constexpr uint8_t EGA_CHARACTER_HEIGHT = 16;      // scan lines of a text character
 
+// A vector is the handler's offset, then its segment.
 void set_vector(MachineState& s, uint8_t n, uint16_t segment, uint16_t offset) {
     uint8_t* v = &s.memory[n * 4u];
-    v[0] = static_cast<uint8_t>(offset);
-    v[1] = static_cast<uint8_t>(offset >> 8);
-    v[2] = static_cast<uint8_t>(segment);
-    v[3] = static_cast<uint8_t>(segment >> 8);
-}
-
-void set_word(MachineState& s, uint32_t linear, uint16_t v) {
-    s.memory[linear] = static_cast<uint8_t>(v);
-    s.memory[linear + 1] = static_cast<uint8_t>(v >> 8);
+    put_le16(v, offset);
+    put_le16(v + 2, segment);
 }
 
 }  // namespace
@@ -46,17 +41,17 @@ void bios_power_on(MachineState& s) {
     } else {
         set_vector(s, 0x33, 0, 0);
     }
-    const uint32_t bda = uint32_t{bda::SEGMENT} << 4;
     const bool mono = adapter_is_monochrome_only(s.config.adapter);
-    set_word(s, bda + bda::EQUIPMENT_WORD,
-             static_cast<uint16_t>(EQUIPMENT_BASE | (mono ? EQUIPMENT_MONO : EQUIPMENT_COLOUR_80)));
-    set_word(s, bda + bda::KEYBOARD_HEAD, bda::KEYBOARD_BUFFER);
-    set_word(s, bda + bda::KEYBOARD_TAIL, bda::KEYBOARD_BUFFER);
-    set_word(s, bda + bda::KEYBOARD_BUFFER_START_PTR, bda::KEYBOARD_BUFFER);
-    set_word(s, bda + bda::KEYBOARD_BUFFER_END_PTR, bda::KEYBOARD_BUFFER_END);
+    bda::write16(
+        s, bda::EQUIPMENT_WORD,
+        static_cast<uint16_t>(EQUIPMENT_BASE | (mono ? EQUIPMENT_MONO : EQUIPMENT_COLOUR_80)));
+    bda::write16(s, bda::KEYBOARD_HEAD, bda::KEYBOARD_BUFFER);
+    bda::write16(s, bda::KEYBOARD_TAIL, bda::KEYBOARD_BUFFER);
+    bda::write16(s, bda::KEYBOARD_BUFFER_START_PTR, bda::KEYBOARD_BUFFER);
+    bda::write16(s, bda::KEYBOARD_BUFFER_END_PTR, bda::KEYBOARD_BUFFER_END);
     install_video_rom(s);
     if (s.config.adapter == AdapterKind::Ega || s.config.adapter == AdapterKind::Vga) {
-        s.memory[bda + bda::CHARACTER_HEIGHT] = 16;
+        bda::write8(s, bda::CHARACTER_HEIGHT, EGA_CHARACTER_HEIGHT);
     }
     if (!set_video_mode(s, s.config.start_mode)) {
         set_video_mode(s, mono ? MODE_TEXT_MONO : MODE_TEXT_COLOUR);

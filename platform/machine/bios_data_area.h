@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/machine/byte_order.h"
+#include "platform/machine/display_scan.h"
 #include "platform/machine/machine_state.h"
 
 namespace platform::bda {
@@ -34,6 +35,15 @@ constexpr uint16_t CHARACTER_HEIGHT = 0x85;      // EGA and later
 constexpr uint16_t KEYBOARD_BUFFER_START_PTR = 0x80;
 constexpr uint16_t KEYBOARD_BUFFER_END_PTR = 0x82;
 
+// The area keeps a cursor position for each of 8 display pages; a page number wraps at 8.
+constexpr uint8_t DISPLAY_PAGES = 8;
+constexpr uint8_t display_page(uint8_t number) {
+    return number % DISPLAY_PAGES;
+}
+constexpr uint16_t cursor_position(uint8_t page) {
+    return static_cast<uint16_t>(CURSOR_POSITIONS + page * 2);
+}
+
 // Its bytes and words, by offset in the area.
 inline uint8_t read8(const MachineState& s, uint16_t offset) {
     return s.memory[LINEAR_BASE + offset];
@@ -46,6 +56,16 @@ inline void write8(MachineState& s, uint16_t offset, uint8_t value) {
 }
 inline void write16(MachineState& s, uint16_t offset, uint16_t value) {
     put_le16(&s.memory[LINEAR_BASE + offset], value);
+}
+
+// The same reads for the front end, which reads the area while the program writes it, as it
+// reads video memory (display_scan.h).
+DISPLAY_SCAN inline uint8_t scan_read8(const MachineState& s, uint16_t offset) {
+    return s.memory[LINEAR_BASE + offset];
+}
+DISPLAY_SCAN inline uint16_t scan_read16(const MachineState& s, uint16_t offset) {
+    const uint8_t word[2] = {s.memory[LINEAR_BASE + offset], s.memory[LINEAR_BASE + offset + 1]};
+    return get_le16(word);
 }
 
 }  // namespace platform::bda

@@ -13,13 +13,8 @@
 namespace platform {
 
 namespace {
-constexpr uint32_t BDA = 0x400;
 constexpr uint16_t CURSOR_DISABLE_BIT = 0x2000;  // start line bit 5
 constexpr uint16_t HARDWARE_TEXT_CURSOR = 1;     // INT 33h AX=000Ah BX=1
-
-DISPLAY_SCAN uint16_t bda16(const MachineState& s, uint16_t off) {
-    return static_cast<uint16_t>(s.memory[BDA + off] | (s.memory[BDA + off + 1] << 8));
-}
 }  // namespace
 
 namespace {
@@ -30,7 +25,7 @@ static_assert(TELEPRINTER_ROWS == SCREEN_ROWS && TELEPRINTER_COLUMNS == SCREEN_C
 DISPLAY_SCAN TextScreen capture_teleprinter(const MachineState& s) {
     TextScreen t;
     t.no_display = true;
-    t.mode = s.memory[BDA + bda::VIDEO_MODE];
+    t.mode = bda::scan_read8(s, bda::VIDEO_MODE);
     const TeleprinterState& printer = s.video.teleprinter;
     for (int row = 0; row < SCREEN_ROWS; ++row) {
         for (int column = 0; column < SCREEN_COLUMNS; ++column) {
@@ -51,14 +46,14 @@ DISPLAY_SCAN TextScreen capture_teleprinter(const MachineState& s) {
 DISPLAY_SCAN TextScreen capture_text_screen(const MachineState& s) {
     if (!adapter_has_display(s.config.adapter)) return capture_teleprinter(s);
     TextScreen t;
-    t.mode = s.memory[BDA + bda::VIDEO_MODE];
+    t.mode = bda::scan_read8(s, bda::VIDEO_MODE);
     const auto mode = find_video_mode(s.config.adapter, t.mode, s.config.svga);
     t.text = (!mode || mode->text) && !hercules_graphics_shown(s);
     t.monochrome = t.mode == MODE_TEXT_MONO;
     t.signal_on = video_signal_on(s);
-    t.columns = bda16(s, bda::VIDEO_COLUMNS) == 40 ? 40 : SCREEN_COLUMNS;
+    t.columns = bda::scan_read16(s, bda::VIDEO_COLUMNS) == 40 ? 40 : SCREEN_COLUMNS;
     const uint32_t base = (uint32_t{t.monochrome ? MONO_TEXT_SEGMENT : COLOUR_TEXT_SEGMENT} << 4) +
-                          bda16(s, bda::VIDEO_PAGE_START);
+                          bda::scan_read16(s, bda::VIDEO_PAGE_START);
     for (int row = 0; row < SCREEN_ROWS; ++row) {
         for (int column = 0; column < SCREEN_COLUMNS; ++column) {
             if (column >= t.columns) {
@@ -71,11 +66,11 @@ DISPLAY_SCAN TextScreen capture_text_screen(const MachineState& s) {
             t.attributes[row][column] = s.memory[(at + 1) & 0xFFFFF];
         }
     }
-    const uint8_t page = s.memory[BDA + bda::ACTIVE_PAGE] & 7;
-    const uint16_t position = bda16(s, static_cast<uint16_t>(bda::CURSOR_POSITIONS + page * 2));
+    const uint8_t page = bda::display_page(bda::scan_read8(s, bda::ACTIVE_PAGE));
+    const uint16_t position = bda::scan_read16(s, bda::cursor_position(page));
     t.cursor_row = position >> 8;
     t.cursor_column = position & 0xFF;
-    t.cursor_shape = bda16(s, bda::CURSOR_SHAPE);
+    t.cursor_shape = bda::scan_read16(s, bda::CURSOR_SHAPE);
     t.cursor_visible = !(t.cursor_shape & CURSOR_DISABLE_BIT);
     t.pointer_state = mouse_pointer_cell(s, &t.pointer_row, &t.pointer_column);
     t.pointer_is_hardware_cursor = s.mouse.text_cursor_type == HARDWARE_TEXT_CURSOR;

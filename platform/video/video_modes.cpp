@@ -8,12 +8,17 @@ constexpr uint16_t CGA_MEMORY_BYTES = 0x4000;
 constexpr uint16_t MDA_MEMORY_BYTES = 0x1000;
 constexpr uint16_t EGA_TEXT_CLEAR_BYTES = 0x8000;
 
+uint16_t text_page_bytes(uint16_t columns) {
+    return columns == 80 ? TEXT_PAGE_BYTES_80 : TEXT_PAGE_BYTES_40;
+}
+
 VideoMode colour_text(uint8_t number, uint16_t columns, AdapterKind adapter) {
     VideoMode m;
     m.number = number;
     m.columns = columns;
     m.clear_bytes = adapter == AdapterKind::Cga ? CGA_MEMORY_BYTES : EGA_TEXT_CLEAR_BYTES;
     m.mode_control = columns == 80 ? 0x29 : 0x28;
+    m.page_bytes = text_page_bytes(columns);
     return m;
 }
 
@@ -46,6 +51,8 @@ VideoMode graphics(uint8_t number, PixelLayout layout, uint16_t width, uint16_t 
     m.clear_bytes = clear_bytes;
     m.cursor_shape = 0x0607;
     m.mode_control = 0x1E;
+    m.page_bytes = text_page_bytes(m.columns);
+    m.display_pages = 1;
     return m;
 }
 

@@ -16,6 +16,11 @@ constexpr uint16_t MONO_TEXT_SEGMENT = 0xB000;
 constexpr uint16_t GRAPHICS_SEGMENT = 0xA000;
 constexpr uint16_t CURSOR_HIDDEN = 0x2000;  // start line 20h: no cursor
 
+// A text page of 80 x 25 or 40 x 25 cells, rounded up to whole KiB; the graphics modes of this
+// BIOS give the page size of a text mode as wide as their character columns.
+constexpr uint16_t TEXT_PAGE_BYTES_80 = 0x1000;
+constexpr uint16_t TEXT_PAGE_BYTES_40 = 0x0800;
+
 // How a mode lays out its pixels in video memory.
 enum class PixelLayout : uint8_t {
     Text,        // character and attribute cells
@@ -36,8 +41,10 @@ struct VideoMode {
     uint16_t clear_bytes = 0;        // video memory that the mode set clears
     uint16_t cursor_shape = 0x0607;  // default start and end lines
     uint16_t crtc_port = 0x3D4;
-    uint8_t mode_control = 0x29;  // CGA/MDA mode-control value
-    uint16_t bytes_per_line = 0;  // graphics modes: video memory bytes per pixel line
+    uint8_t mode_control = 0x29;               // CGA/MDA mode-control value
+    uint16_t bytes_per_line = 0;               // graphics modes: video memory bytes per pixel line
+    uint16_t page_bytes = TEXT_PAGE_BYTES_80;  // one display page, as the data area gives it
+    uint8_t display_pages = 8;                 // pages the mode has (1 in a graphics mode)
 };
 
 // The 640 x 480 x 256 BIOS mode of each super-VGA chipset.

@@ -143,6 +143,8 @@ TEST(VideoBios, CursorShapePositionAndPage) {
     EXPECT_EQ(state.bh(), 0);
     video(m, 0x0001);
     EXPECT_EQ(video(m, 0x0F00).ah(), 40);
+    video(m, 0x0503);  // a 40-column page is half as long
+    EXPECT_EQ(bda16(m, bda::VIDEO_PAGE_START), 0x1800);
 }
 
 struct TeletypeCase {
@@ -217,6 +219,25 @@ TEST(VideoBios, TeletypeScrollsAtTheBottomRow) {
         for (int column = 0; column < 80; ++column) {
             ASSERT_EQ(cell(m, c.segment, 24, column), BLANK_CELL) << c.what << " column " << column;
         }
+    }
+}
+
+// The bottom row is the mode's last: the 480-line modes have 30 rows of characters.
+TEST(VideoBios, TeletypeLineEndsGoDownToTheModesLastRow) {
+    struct RowsCase {
+        uint8_t mode;
+        uint16_t start, end;
+    };
+    const RowsCase cases[] = {
+        {0x03, 0x1800, 0x1800}, {0x10, 0x1800, 0x1800}, {0x12, 0x1800, 0x1900},
+        {0x12, 0x1D00, 0x1D00}, {0x13, 0x1800, 0x1800},
+    };
+    for (const RowsCase& c : cases) {
+        Machine m;
+        video(m, c.mode);
+        video(m, 0x0200, 0, 0, c.start);
+        teletype(m, "\n");
+        EXPECT_EQ(cursor(m), c.end) << "mode " << int{c.mode} << " from " << c.start;
     }
 }
 

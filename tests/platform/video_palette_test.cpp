@@ -96,6 +96,11 @@ TEST(VideoPalette, FunctionalityStateInformationPointsAtTheStaticTable) {
         << "modes 10h-13h";
     EXPECT_EQ(pc.read8(0x2000, 0x0010 + 0x04), 0x12) << "the current mode";
     EXPECT_EQ(pc.read8(0x2000, 0x0010 + 0x22), 30) << "rows";
+    EXPECT_EQ(pc.read16(0x2000, 0x0010 + 0x07), 0x1000) << "page size";
+    EXPECT_EQ(pc.read8(0x2000, 0x0010 + 0x29), 1) << "pages of a graphics mode";
+    video(m, 0x0003);
+    video(m, 0x1B00, 0, 0, 0, 0x2000, 0x0010);
+    EXPECT_EQ(pc.read8(0x2000, 0x0010 + 0x29), 8) << "pages of a text mode";
     for (const char* adapter : {"--adapter=ega", "--adapter=cga", "--adapter=hercules"}) {
         Machine other({adapter});
         EXPECT_NE(video(other, 0x1B00, 0, 0, 0, 0x2000, 0).al(), 0x1B) << adapter;
