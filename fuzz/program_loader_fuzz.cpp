@@ -13,6 +13,7 @@
 #include "platform/dos/image_kind.h"
 #include "platform/dos/memory_arena.h"
 #include "platform/dos/program_loader.h"
+#include "platform/machine/byte_order.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr int MAX_BLOCKS = 4096;
 }
 
 uint16_t word_at(const MachineState& s, uint32_t linear) {
-    return static_cast<uint16_t>(s.memory[linear] | s.memory[linear + 1] << 8);
+    return platform::get_le16(&s.memory[linear]);
 }
 
 // The chain of memory control blocks runs from its first block to the top of memory.
@@ -51,8 +52,8 @@ void check_arena(const MachineState& s) {
 bool relocations_inside_module(const std::vector<uint8_t>& file, const platform::MzHeader& h) {
     for (uint32_t i = 0; i < h.relocation_count; ++i) {
         const size_t entry = h.relocation_table_offset + size_t{i} * 4;
-        const uint32_t offset = file[entry] | file[entry + 1] << 8;
-        const uint32_t segment = file[entry + 2] | file[entry + 3] << 8;
+        const uint32_t offset = platform::get_le16(&file[entry]);
+        const uint32_t segment = platform::get_le16(&file[entry + 2]);
         if (segment * 16 + offset + 2 > h.load_module_bytes) return false;
     }
     return true;

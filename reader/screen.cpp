@@ -1,5 +1,6 @@
 #include "reader/screen.h"
 
+#include "platform/machine/bios_data_area.h"
 #include "reader/mouse.h"
 
 namespace reader {
@@ -24,8 +25,6 @@ constexpr uint8_t EGA_INFORMATION = 0x10;  // BL: an EGA or VGA BIOS replaces it
 constexpr uint16_t KEYBOARD_READ = 0x0000;
 constexpr uint16_t KEYBOARD_STATUS = 0x0100;
 
-constexpr uint16_t BIOS_DATA_SEGMENT = 0x0040;
-constexpr uint16_t BIOS_CRTC_PORT = 0x0063;  // base port of the active CRT controller
 constexpr uint16_t MODE_CONTROL_FROM_CRTC = 4;
 constexpr uint16_t STATUS_FROM_CRTC = 6;
 
@@ -72,7 +71,7 @@ void init_video(ReaderState& state) {
         }
     }
     set_text_mode(state);
-    const uint16_t crtc = state.pc.read16(BIOS_DATA_SEGMENT, BIOS_CRTC_PORT);
+    const uint16_t crtc = state.pc.read16(platform::bda::SEGMENT, platform::bda::CRTC_PORT);
     state.mode_control_port = static_cast<uint16_t>(crtc + MODE_CONTROL_FROM_CRTC);
     state.status_port = static_cast<uint16_t>(crtc + STATUS_FROM_CRTC);
     platform::Regs r;

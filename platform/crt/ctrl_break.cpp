@@ -2,24 +2,23 @@
 
 #include "platform/crt/runtime_error.h"
 #include "platform/crt/screen_output.h"
+#include "platform/machine/bios_data_area.h"
 #include "platform/machine/chain_lock.h"
 
 namespace crt {
 
 namespace {
 
-constexpr uint16_t BIOS_DATA_SEGMENT = 0x0040;
-constexpr uint16_t BIOS_BREAK_FLAG = 0x0071;
+namespace bda = platform::bda;
+
 constexpr uint8_t BREAK_PRESSED = 0x80;
-constexpr uint16_t BIOS_KEYBOARD_HEAD = 0x001A;
-constexpr uint16_t BIOS_KEYBOARD_TAIL = 0x001C;
 
 // The front end sets the flag and fills the keyboard buffer under the chain lock, as the
 // keyboard interrupt does between two instructions of the program.
 void clear_break_flag(Crt& crt) {
     const platform::ChainLock lock(crt.pc.state());
-    const uint8_t flag = crt.pc.read8(BIOS_DATA_SEGMENT, BIOS_BREAK_FLAG);
-    crt.pc.write8(BIOS_DATA_SEGMENT, BIOS_BREAK_FLAG, static_cast<uint8_t>(flag & ~BREAK_PRESSED));
+    const uint8_t flag = crt.pc.read8(bda::SEGMENT, bda::BREAK_FLAG);
+    crt.pc.write8(bda::SEGMENT, bda::BREAK_FLAG, static_cast<uint8_t>(flag & ~BREAK_PRESSED));
 }
 
 // The keyboard buffer emptied: its head moved up to its tail, with interrupts off.
@@ -27,8 +26,8 @@ void drop_pending_keys(Crt& crt) {
     crt.pc.disable_interrupts();
     {
         const platform::ChainLock lock(crt.pc.state());
-        crt.pc.write16(BIOS_DATA_SEGMENT, BIOS_KEYBOARD_HEAD,
-                       crt.pc.read16(BIOS_DATA_SEGMENT, BIOS_KEYBOARD_TAIL));
+        crt.pc.write16(bda::SEGMENT, bda::KEYBOARD_HEAD,
+                       crt.pc.read16(bda::SEGMENT, bda::KEYBOARD_TAIL));
     }
     crt.pc.enable_interrupts();
 }
@@ -41,7 +40,7 @@ void arm_ctrl_break(Crt& crt) {
 
 bool ctrl_break_pending(const Crt& crt) {
     const platform::ChainLock lock(crt.pc.state());
-    return (crt.pc.read8(BIOS_DATA_SEGMENT, BIOS_BREAK_FLAG) & BREAK_PRESSED) != 0;
+    return (crt.pc.read8(bda::SEGMENT, bda::BREAK_FLAG) & BREAK_PRESSED) != 0;
 }
 
 void check_ctrl_break(Crt& crt) {

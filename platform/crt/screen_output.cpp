@@ -2,6 +2,7 @@
 
 #include "platform/crt/ctrl_break.h"
 #include "platform/crt/real_format.h"
+#include "platform/machine/bios_data_area.h"
 
 namespace crt {
 
@@ -23,8 +24,6 @@ constexpr uint8_t MODE_TEXT_MONO = 0x07;
 constexpr uint16_t COLOUR_TEXT_SEGMENT = 0xB800;
 constexpr uint16_t MONO_TEXT_SEGMENT = 0xB000;
 
-constexpr uint16_t BIOS_DATA_SEGMENT = 0x0040;
-constexpr uint16_t BIOS_ROWS_MINUS_ONE = 0x0084;  // EGA and later; 0 before them
 constexpr uint8_t DEFAULT_ROWS = 25;
 
 constexpr uint8_t BEL = 0x07, BS = 0x08, LF = 0x0A, CR = 0x0D;
@@ -161,7 +160,8 @@ void start_screen(Crt& crt) {
         mode = r.al();
     }
     crt.screen_columns = r.ah();
-    const uint8_t rows_minus_one = crt.pc.read8(BIOS_DATA_SEGMENT, BIOS_ROWS_MINUS_ONE);
+    const uint8_t rows_minus_one =
+        crt.pc.read8(platform::bda::SEGMENT, platform::bda::VIDEO_ROWS_MINUS_ONE);
     crt.screen_rows = rows_minus_one ? static_cast<uint8_t>(rows_minus_one + 1) : DEFAULT_ROWS;
     crt.video_segment = mode == MODE_TEXT_MONO ? MONO_TEXT_SEGMENT : COLOUR_TEXT_SEGMENT;
     crt.window = {0, 0, static_cast<uint8_t>(crt.screen_columns - 1),

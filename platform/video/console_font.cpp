@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/codepage/cp437.h"
+#include "platform/machine/byte_order.h"
 
 namespace platform {
 
@@ -47,11 +48,6 @@ std::vector<uint8_t> read_maybe_gzipped(const std::string& path) {
     return bytes;
 }
 
-uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
-           uint32_t{b[at + 3]} << 24;
-}
-
 struct PsfLayout {
     size_t glyph_start = 0, glyph_count = 0, glyph_bytes = 0, table_start = 0;
     int height = 0, width = 0;
@@ -68,12 +64,12 @@ bool parse_layout(const std::vector<uint8_t>& b, PsfLayout* l) {
         l->has_table = b[2] & (PSF1_MODE_HAS_TABLE | PSF1_MODE_HAS_SEQ);
     } else if (b.size() >= PSF2_HEADER && std::equal(PSF2_MAGIC, PSF2_MAGIC + 4, b.begin())) {
         l->psf2 = true;
-        l->glyph_start = le32(b, 8);
-        l->has_table = le32(b, 12) & PSF2_HAS_TABLE;
-        l->glyph_count = le32(b, 16);
-        l->glyph_bytes = le32(b, 20);
-        l->height = static_cast<int>(le32(b, 24));
-        l->width = static_cast<int>(le32(b, 28));
+        l->glyph_start = get_le32(&b[8]);
+        l->has_table = get_le32(&b[12]) & PSF2_HAS_TABLE;
+        l->glyph_count = get_le32(&b[16]);
+        l->glyph_bytes = get_le32(&b[20]);
+        l->height = static_cast<int>(get_le32(&b[24]));
+        l->width = static_cast<int>(get_le32(&b[28]));
     } else {
         return false;
     }
@@ -90,7 +86,7 @@ std::map<char32_t, size_t> unicode_table(const std::vector<uint8_t>& b, const Ps
         bool in_sequence = false;
         if (!l.psf2) {
             while (at + 1 < b.size()) {
-                const uint16_t u = static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+                const uint16_t u = get_le16(&b[at]);
                 at += 2;
                 if (u == PSF1_SEPARATOR) break;
                 if (u == PSF1_START_SEQ) in_sequence = true;

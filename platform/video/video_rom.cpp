@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/machine/byte_order.h"
 #include "platform/machine/machine_state.h"
 #include "platform/video/svga_banks.h"
 
@@ -49,11 +50,6 @@ const char* rom_name(const MachineConfig& c) {
     }
 }
 
-void put_word(uint8_t* rom, uint16_t offset, uint16_t value) {
-    rom[offset] = static_cast<uint8_t>(value);
-    rom[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
-
 }  // namespace
 
 void install_video_rom(MachineState& s) {
@@ -61,11 +57,11 @@ void install_video_rom(MachineState& s) {
     if (a != AdapterKind::Ega && a != AdapterKind::Vga) return;
     uint8_t* rom = &s.memory[VIDEO_ROM_START];
     std::memset(rom, 0, VIDEO_ROM_BYTES);
-    put_word(rom, 0, ROM_SIGNATURE);
+    put_le16(rom, ROM_SIGNATURE);
     rom[ROM_SIZE_OFFSET] = static_cast<uint8_t>(VIDEO_ROM_BYTES / ROM_BLOCK_BYTES);
     rom[ROM_ENTRY_OFFSET] = FAR_RETURN;
     if (a == AdapterKind::Vga && s.config.svga == SvgaChipset::Ati)
-        put_word(rom, ROM_ATI_PORT_OFFSET, ATI_EXTENDED_PORT);
+        put_le16(rom + ROM_ATI_PORT_OFFSET, ATI_EXTENDED_PORT);
     const char* name = rom_name(s.config);
     std::memcpy(rom + ROM_NAME_OFFSET, name, std::strlen(name));
     if (a == AdapterKind::Vga)

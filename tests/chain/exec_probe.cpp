@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "platform/bios/bios.h"
+#include "platform/machine/bios_data_area.h"
 #include "platform/machine/chain_lock.h"
 #include "platform/machine/input_wait.h"
 #include "platform/machine/machine_state.h"
@@ -141,7 +142,8 @@ void probe_main(platform::Pc& pc) {
     pc.intr(0x10, r);
     report += "cursor=" + std::to_string(r.dx >> 8) + "," + std::to_string(r.dx & 0xFF) +
               " shape=" + hex(r.cx, 4) + "\n";
-    const uint16_t text = pc.read8(0x40, 0x49) == 7 ? 0xB000 : 0xB800;
+    const uint16_t text =
+        pc.read8(platform::bda::SEGMENT, platform::bda::VIDEO_MODE) == 7 ? 0xB000 : 0xB800;
     std::string row0;
     for (int c = 0; c < 80; ++c)
         row0.push_back(static_cast<char>(pc.read8(text, static_cast<uint16_t>(c * 2))));

@@ -10,6 +10,7 @@
 #include "platform/crt/real_input.h"
 #include "platform/crt/runtime_error.h"
 #include "platform/crt/screen_output.h"
+#include "platform/machine/bios_data_area.h"
 #include "tests/console/crt_fixture.h"
 
 namespace console_test {
@@ -103,7 +104,7 @@ TEST(RuntimeError, MessageNamesTheNumberInThreeDigits) {
 // keys dropped, exit code 255. A break flag already set at start does not count.
 TEST(CtrlBreak, StopsAtTheNextKeyReadOrOutput) {
     ConsoleMachine m;
-    m.pc().write8(0x40, 0x71, 0x80);
+    m.pc().write8(platform::bda::SEGMENT, platform::bda::BREAK_FLAG, 0x80);
     crt::Crt crt(m.pc());
     EXPECT_FALSE(crt::ctrl_break_pending(crt));
     crt::set_window(crt, 9, 6, 72, 22);
@@ -117,7 +118,8 @@ TEST(CtrlBreak, StopsAtTheNextKeyReadOrOutput) {
     EXPECT_TRUE(platform::keyboard_empty(m.state()));
     EXPECT_EQ(m.dos_output(), "");
 
-    m.pc().write8(0x40, 0x71, 0x80);  // pressed while the program computes
+    m.pc().write8(platform::bda::SEGMENT, platform::bda::BREAK_FLAG,
+                  0x80);  // pressed while the program computes
     EXPECT_EQ(exit_code_of([&] { crt::write_text(crt, "suite"); }), crt::BREAK_EXIT_CODE);
     EXPECT_EQ(m.row_text(9, 8, 3), "^C ");
 }

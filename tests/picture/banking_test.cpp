@@ -4,6 +4,7 @@
 
 #include "picture/rle_rows.h"
 #include "picture/super_vga.h"
+#include "platform/machine/bios_data_area.h"
 #include "platform/video/svga_banks.h"
 #include "tests/picture/picture_fixture.h"
 
@@ -63,7 +64,8 @@ TEST(PictureBanking, EachChipsetsBankSwitchMovesItsWindow) {
     for (const Chipset& c : CHIPSETS) {
         Machine m({"--adapter=vga", c.option});
         PictureState s = banked_picture(m, c.adapter, tools::blank_image(8, 1));
-        EXPECT_EQ(m.pc().read8(0x0040, 0x49), c.adapter & 0xFF) << c.option << ": its BIOS mode";
+        EXPECT_EQ(m.pc().read8(platform::bda::SEGMENT, platform::bda::VIDEO_MODE), c.adapter & 0xFF)
+            << c.option << ": its BIOS mode";
         for (const uint16_t bank : {3, 1, 4, 0x102}) {
             picture::select_bank(m.pc(), s, bank);
             EXPECT_EQ(platform::svga_window_base(m.state(), true), (bank & 0xFF) * BANK)

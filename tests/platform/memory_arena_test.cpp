@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dos/program_loader.h"
+#include "platform/machine/byte_order.h"
 #include "tests/platform/machine_fixture.h"
 
 namespace platform_test {
@@ -38,8 +39,8 @@ std::vector<Block> chain(const MachineState& s, uint16_t top = TOP) {
     uint16_t mcb = ARENA_FIRST_MCB;
     for (int n = 0; n < 100; ++n) {
         const uint8_t* h = &s.memory[uint32_t{mcb} << 4];
-        const uint16_t owner = static_cast<uint16_t>(h[1] | h[2] << 8);
-        const uint16_t size = static_cast<uint16_t>(h[3] | h[4] << 8);
+        const uint16_t owner = platform::get_le16(&h[1]);
+        const uint16_t size = platform::get_le16(&h[3]);
         blocks.push_back({static_cast<uint16_t>(mcb + 1), owner, size});
         if (h[0] == 'Z') {
             EXPECT_EQ(mcb + 1 + size, top) << "the last block does not end at the top";

@@ -3,6 +3,7 @@
 // video ROM, and the ranges where a card has no memory.
 #include <gtest/gtest.h>
 
+#include "platform/machine/bios_data_area.h"
 #include "platform/video/svga_banks.h"
 #include "platform/video/vga_registers.h"
 #include "platform/video/video_rom.h"
@@ -142,7 +143,8 @@ TEST(VideoMemory, EachChipsetHasItsOwnModeAndBankRegister) {
         Machine m({"--adapter=vga", c.option});
         for (const ChipsetCase& other : cases) {
             set_mode(m, other.mode);
-            EXPECT_EQ(m.pc().read8(0x40, 0x49) == other.mode, other.mode == c.mode)
+            EXPECT_EQ(m.pc().read8(platform::bda::SEGMENT, platform::bda::VIDEO_MODE) == other.mode,
+                      other.mode == c.mode)
                 << c.option << " mode " << int{other.mode};
         }
         set_mode(m, c.mode);

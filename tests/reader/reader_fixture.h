@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/machine/byte_order.h"
 #include "tests/support/harness.h"
 #include "tools/hypertext/hypertext_writer.h"
 
@@ -50,8 +51,10 @@ struct Fixture {
         bytes.at(layout.file_offset(image_offset)) = value;
     }
     void patch16(uint32_t image_offset, uint16_t value) {
-        patch8(image_offset, static_cast<uint8_t>(value));
-        patch8(image_offset + 1, static_cast<uint8_t>(value >> 8));
+        uint8_t word[2];
+        platform::put_le16(word, value);
+        patch8(image_offset, word[0]);
+        patch8(image_offset + 1, word[1]);
     }
 };
 

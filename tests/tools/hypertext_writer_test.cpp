@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/byte_order.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
 uint16_t word_at(const Bytes& bytes, std::size_t offset) {
-    return static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+    return platform::get_le16(&bytes[offset]);
 }
 
 std::size_t count_byte(const Bytes& bytes, std::size_t from, std::size_t to, uint8_t value) {

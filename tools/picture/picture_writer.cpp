@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/machine/byte_order.h"
+
 namespace tools {
 
 namespace {
@@ -15,8 +17,7 @@ constexpr uint16_t RELOCATION_TABLE_OFFSET = 0x0040;
 constexpr int MAX_RUN = picture::RUN_COUNT_MASK;
 
 void put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
-    b[at] = static_cast<uint8_t>(v);
-    b[at + 1] = static_cast<uint8_t>(v >> 8);
+    platform::put_le16(&b[at], v);
 }
 
 std::vector<uint8_t> mz_header(const PictureFile& f, size_t file_bytes) {
