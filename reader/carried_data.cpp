@@ -10,17 +10,6 @@ namespace {
 
 constexpr uint16_t FAR_POINTER_SEGMENT = 2;  // the paragraph word follows the offset word
 constexpr uint16_t TEXT_POINTER_OFFSET = 0;
-constexpr uint16_t BUTTON_TABLE_BODY = 2;
-constexpr uint16_t BUTTON_TABLE_TITLE = 3;
-constexpr uint16_t BUTTON_TABLE_SCROLL = 4;
-constexpr uint16_t BUTTON_TABLE_HELP = 5;
-constexpr uint16_t BUTTON_HEIGHT = 2;
-constexpr uint16_t BUTTON_WIDTH = 3;
-constexpr uint16_t BUTTON_ACTION = 4;
-constexpr uint16_t BUTTON_TARGET = 6;
-constexpr uint16_t TABLE_AREA_START_PAGE = 2;
-constexpr uint16_t TABLE_AREA_SUMMARY_PAGE = 4;
-constexpr uint16_t TABLE_AREA_RECORD_COUNT = 6;
 
 // Writes the reader's own table for pages without one into its image.
 FarPtr install_empty_button_table(ReaderState& state) {

@@ -6,48 +6,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "reader/hypertext_layout.h"
 #include "reader/reader_state.h"
 
 namespace reader {
-
-constexpr uint16_t PARAGRAPH_BYTES = 16;
-constexpr uint16_t LINES_PER_PAGE = 25;
-constexpr uint16_t MAX_PAGE_COUNT = 8192;      // page index entries reached by a 16-bit offset
-constexpr uint16_t PAGE_BYTES_LIMIT = 0xFFF0;  // one page, first byte through its 25th LF
-
-// Image offsets of the HypertextHeader words in the reader's variables block.
-constexpr uint16_t IMAGE_OFFSET_PAGE_COUNT = 0x110;
-constexpr uint16_t IMAGE_OFFSET_TABLE_COUNT = 0x112;
-constexpr uint16_t IMAGE_OFFSET_HISTORY_CAPACITY = 0x114;  // the reader's own, set at start
-constexpr uint16_t IMAGE_OFFSET_PAGE_TEXT_SEGMENT = 0x116;
-constexpr uint16_t IMAGE_OFFSET_PAGE_INDEX_SEGMENT = 0x118;
-constexpr uint16_t IMAGE_OFFSET_TABLE_AREA_SEGMENT = 0x11A;
-constexpr uint16_t IMAGE_OFFSET_HISTORY_SEGMENT = 0x11C;
-
-// The reader's own bytes fill the image up to this paragraph; the page text follows them.
-constexpr uint16_t READER_BYTES_PARAGRAPHS = 0x152;
-// Where in its own bytes the reader keeps EMPTY_BUTTON_TABLE.
-constexpr uint16_t IMAGE_OFFSET_EMPTY_BUTTON_TABLE = 0x183;
-
-constexpr uint16_t TABLE_AREA_HEADER_BYTES = 16;
-constexpr uint16_t BUTTON_TABLE_HEADER_BYTES = 8;
-constexpr uint16_t BUTTON_RECORD_BYTES = 8;
-constexpr uint16_t PAGE_INDEX_ENTRY_BYTES = 8;
-constexpr uint16_t TABLE_POINTER_OFFSET = 4;  // in a PageIndexEntry, after text_pointer
-constexpr uint16_t RECORD_FIXED_BYTES = 15;   // a record is 15 + tail_length bytes
-constexpr uint16_t RECORD_TAIL_LENGTH_OFFSET = 13;
-
-constexpr uint16_t ACTION_GOTO_PAGE = 1;
-constexpr uint16_t ACTION_SHOW_NOTE = 2;
-constexpr uint16_t ACTION_RUN_PROGRAM = 8;
-constexpr uint16_t ACTION_QUIT = 16;
-
-constexpr uint8_t SCROLL_FLAG_PAGE_UP = 1;
-constexpr uint8_t SCROLL_FLAG_PAGE_DOWN = 2;
-
-// button_count 0, body and title 07h, scroll flags 0, help window 36h, reserved 0.
-constexpr uint8_t EMPTY_BUTTON_TABLE[BUTTON_TABLE_HEADER_BYTES] = {0x00, 0x00, 0x07, 0x07,
-                                                                   0x00, 0x36, 0x00, 0x00};
 
 struct HypertextHeader {
     uint16_t page_count = 0;

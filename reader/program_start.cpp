@@ -12,16 +12,9 @@ namespace reader {
 
 namespace {
 
-constexpr uint8_t SCREEN_KEEP = 1;
-constexpr uint8_t SCREEN_AS_IS = 2;
 constexpr uint16_t ERROR_NO_MEMORY = 8;
 constexpr uint16_t ERROR_NO_COMSPEC = 4;
 constexpr uint16_t DOS_ERROR_FILE_NOT_FOUND = 2;
-
-constexpr uint16_t RECORD_NAME_BYTES = 12;
-constexpr uint16_t RECORD_SCREEN_BYTE = 12;
-constexpr uint16_t RECORD_TAIL_LENGTH = 13;
-constexpr uint16_t RECORD_TAIL_TEXT = 14;
 
 constexpr uint16_t PSP_FCB1 = 0x5C;
 constexpr uint16_t PSP_FCB2 = 0x6C;
@@ -92,7 +85,7 @@ void show_error_screen(ReaderState& state, Refusal refusal) {
         case DOS_ERROR_FILE_NOT_FOUND: {
             const FarPtr path = state.program_start.exec_path;
             const uint16_t limit =
-                path == image_pointer(state, EXEC_NAME_IMAGE_OFFSET) ? RECORD_NAME_BYTES : 0xFFFF;
+                path == image_pointer(state, EXEC_NAME_IMAGE_OFFSET) ? PROGRAM_NAME_BYTES : 0xFFFF;
             write_message(state, NOT_IN_DIRECTORY_MESSAGE,
                           write_far_text(state, path, ROW_1, limit));
             break;
@@ -134,12 +127,12 @@ void run_program(ReaderState& state, uint16_t record_number) {
 
     ProgramStartState& start = state.program_start;
     const FarPtr exec_name = image_pointer(state, EXEC_NAME_IMAGE_OFFSET);
-    for (uint16_t i = 0; i < RECORD_NAME_BYTES; ++i)
+    for (uint16_t i = 0; i < PROGRAM_NAME_BYTES; ++i)
         pc.write8(advance(exec_name, i), pc.read8(advance(*record, i)));
-    pc.write8(advance(exec_name, RECORD_NAME_BYTES), 0);
+    pc.write8(advance(exec_name, PROGRAM_NAME_BYTES), 0);
     start.exec_path = exec_name;
-    start.screen_before_run = pc.read8(advance(*record, RECORD_SCREEN_BYTE));
-    const FarPtr tail = advance(*record, RECORD_TAIL_LENGTH);
+    start.screen_before_run = pc.read8(advance(*record, PROGRAM_SCREEN_BYTE));
+    const FarPtr tail = advance(*record, RECORD_TAIL_LENGTH_OFFSET);
     state.exec_block.tail_pointer = tail;
 
     if (pc.read8(exec_name) == 0) {
@@ -153,7 +146,7 @@ void run_program(ReaderState& state, uint16_t record_number) {
         }
     }
 
-    const FarPtr stop = parse_into_fcb(state, advance(*record, RECORD_TAIL_TEXT), PSP_FCB1);
+    const FarPtr stop = parse_into_fcb(state, advance(*record, RECORD_TAIL_TEXT_OFFSET), PSP_FCB1);
     parse_into_fcb(state, stop, PSP_FCB2);
     prepare_screen_for_program(state);
 

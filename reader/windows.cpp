@@ -57,15 +57,6 @@ constexpr uint8_t FRAME_T_DOUBLE_RIGHT = 0xB6;   // ╢
 constexpr uint8_t FRAME_T_TOP = 0xC2;            // ┬
 constexpr uint8_t FRAME_HORIZONTAL = 0xC4;       // ─
 
-// WindowRecord fields.
-constexpr uint16_t WINDOW_PAGE = 2;
-constexpr uint16_t WINDOW_SKIP_COLUMNS = 4;
-constexpr uint16_t WINDOW_SKIP_LINES = 5;
-constexpr uint16_t WINDOW_ROWS = 6;
-constexpr uint16_t WINDOW_COLUMNS = 7;
-constexpr uint16_t WINDOW_ATTRIBUTE = 8;
-constexpr uint16_t WINDOW_CELL_OFFSET = 9;
-
 // A note window's first text cell lies strictly between these, else at row 1, column 1.
 constexpr uint16_t NOTE_FIRST_CELL = 0xA2;
 constexpr uint16_t NOTE_LAST_CELL_LIMIT = 0xF9F;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/machine/byte_order.h"
+
 namespace tools {
 
 namespace {
@@ -12,7 +14,7 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr uint8_t CR = 0x0D;
 constexpr uint8_t LF = 0x0A;
-constexpr uint32_t PARAGRAPH_BYTES = 16;
+constexpr uint32_t PARAGRAPH_BYTES = reader::PARAGRAPH_BYTES;
 constexpr uint32_t MAX_PARAGRAPH = 0xFFFF;
 constexpr uint32_t MZ_PAGE_BYTES = 512;
 constexpr std::size_t MAX_TAIL_BYTES = 255;  // one length byte
@@ -58,20 +60,17 @@ constexpr std::string_view BANNER_TEXT =
 
 constexpr uint32_t PAGE_TEXT_OFFSET = uint32_t{PAGE_TEXT_SEGMENT} * PARAGRAPH_BYTES;
 
-constexpr std::size_t TABLE_AREA_HEADER_BYTES = 16;
-constexpr uint16_t WINDOW_RECORD_KIND = 2;
 constexpr uint16_t SCREEN_ROW_BYTES = 160;
 constexpr uint16_t CELL_BYTES = 2;
 constexpr uint16_t ATTRIBUTE_BYTE = 1;
 
 void put_word(Bytes& bytes, std::size_t offset, uint16_t value) {
-    bytes[offset] = static_cast<uint8_t>(value & 0xFF);
-    bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
+    platform::put_le16(&bytes[offset], value);
 }
 
 void append_word(Bytes& bytes, uint16_t value) {
-    bytes.push_back(static_cast<uint8_t>(value & 0xFF));
-    bytes.push_back(static_cast<uint8_t>(value >> 8));
+    bytes.resize(bytes.size() + 2);
+    platform::put_le16(&bytes[bytes.size() - 2], value);
 }
 
 void append_text(Bytes& bytes, std::string_view text) {
@@ -163,7 +162,7 @@ void write_record(Bytes& image, const ProgramRecordSource& record) {
 }
 
 void write_record(Bytes& image, const WindowRecordSource& record) {
-    append_word(image, WINDOW_RECORD_KIND);
+    append_word(image, reader::WINDOW_RECORD_KIND);
     append_word(image, record.page);
     image.push_back(record.skip_columns);
     image.push_back(record.skip_lines);
@@ -191,7 +190,7 @@ void write_table_area(Bytes& image, const HypertextSource& source, HypertextLayo
     append_word(image, source.start_page);
     append_word(image, source.summary_page);
     append_word(image, static_cast<uint16_t>(source.records.size()));
-    image.resize(layout.table_area_offset + TABLE_AREA_HEADER_BYTES, 0);
+    image.resize(layout.table_area_offset + reader::TABLE_AREA_HEADER_BYTES, 0);
 
     for (std::size_t k = 0; k < layout.table_count; ++k) {
         layout.table_offsets.push_back(static_cast<uint32_t>(image.size()));
@@ -199,6 +198,7 @@ void write_table_area(Bytes& image, const HypertextSource& source, HypertextLayo
         if (table) {
             write_button_table(image, *table);
         } else {
+            // The reader's own table for pages without one, below the last page with a table.
             image.insert(image.end(), std::begin(EMPTY_BUTTON_TABLE), std::end(EMPTY_BUTTON_TABLE));
         }
     }
@@ -277,7 +277,8 @@ Bytes build_image(const HypertextSource& source, const WriterOptions& options,
 
     const uint32_t index_segment = layout.image_bytes / PARAGRAPH_BYTES;
     const uint32_t history_segment =
-        index_segment + (8 * uint32_t{layout.page_count}) / PARAGRAPH_BYTES + 1;
+        index_segment +
+        (reader::PAGE_INDEX_ENTRY_BYTES * uint32_t{layout.page_count}) / PARAGRAPH_BYTES + 1;
     if (history_segment > MAX_PARAGRAPH) return {};
     layout.table_area_segment = static_cast<uint16_t>(layout.table_area_offset / PARAGRAPH_BYTES);
     layout.page_index_segment = static_cast<uint16_t>(index_segment);

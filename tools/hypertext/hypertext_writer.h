@@ -10,43 +10,39 @@
 #include <variant>
 #include <vector>
 
+#include "reader/hypertext_layout.h"
+
 namespace tools {
 
-constexpr std::size_t LINES_PER_PAGE = 25;
+// The layout is the reader's; the writer's sources name its values as the reader does.
+using reader::ACTION_GOTO_PAGE;
+using reader::ACTION_QUIT;
+using reader::ACTION_RUN_PROGRAM;
+using reader::ACTION_SHOW_NOTE;
+using reader::EMPTY_BUTTON_TABLE;
+using reader::IMAGE_OFFSET_HISTORY_CAPACITY;
+using reader::IMAGE_OFFSET_HISTORY_SEGMENT;
+using reader::IMAGE_OFFSET_PAGE_COUNT;
+using reader::IMAGE_OFFSET_PAGE_INDEX_SEGMENT;
+using reader::IMAGE_OFFSET_PAGE_TEXT_SEGMENT;
+using reader::IMAGE_OFFSET_TABLE_AREA_SEGMENT;
+using reader::IMAGE_OFFSET_TABLE_COUNT;
+using reader::LINES_PER_PAGE;
+using reader::PROGRAM_NAME_BYTES;
+using reader::RECORD_FIXED_BYTES;
+using reader::SCREEN_AS_IS;
+using reader::SCREEN_CLEAR;
+using reader::SCREEN_KEEP;
+using reader::SCROLL_FLAG_PAGE_DOWN;
+using reader::SCROLL_FLAG_PAGE_UP;
 
-constexpr uint16_t ACTION_GOTO_PAGE = 1;
-constexpr uint16_t ACTION_SHOW_NOTE = 2;
-constexpr uint16_t ACTION_RUN_PROGRAM = 8;
-constexpr uint16_t ACTION_QUIT = 16;
+// A table that names no attributes has those of the reader's table for pages without one.
+constexpr uint8_t DEFAULT_BODY_ATTRIBUTE = EMPTY_BUTTON_TABLE[reader::BUTTON_TABLE_BODY];
+constexpr uint8_t DEFAULT_TITLE_ATTRIBUTE = EMPTY_BUTTON_TABLE[reader::BUTTON_TABLE_TITLE];
+constexpr uint8_t DEFAULT_HELP_ATTRIBUTE = EMPTY_BUTTON_TABLE[reader::BUTTON_TABLE_HELP];
 
-constexpr uint8_t SCROLL_FLAG_PAGE_UP = 1;
-constexpr uint8_t SCROLL_FLAG_PAGE_DOWN = 2;
-
-constexpr uint8_t SCREEN_CLEAR = 0;
-constexpr uint8_t SCREEN_KEEP = 1;
-constexpr uint8_t SCREEN_AS_IS = 2;
-
-constexpr uint8_t DEFAULT_BODY_ATTRIBUTE = 0x07;
-constexpr uint8_t DEFAULT_TITLE_ATTRIBUTE = 0x07;
-constexpr uint8_t DEFAULT_HELP_ATTRIBUTE = 0x36;
-
-constexpr std::size_t PROGRAM_NAME_BYTES = 12;
-constexpr std::size_t RECORD_FIXED_BYTES = 15;  // a record is 15 + tail length bytes
-
-// Image offsets of the header words in the reader's variables block.
-constexpr uint32_t IMAGE_OFFSET_PAGE_COUNT = 0x110;
-constexpr uint32_t IMAGE_OFFSET_TABLE_COUNT = 0x112;
-constexpr uint32_t IMAGE_OFFSET_HISTORY_CAPACITY = 0x114;
-constexpr uint32_t IMAGE_OFFSET_PAGE_TEXT_SEGMENT = 0x116;
-constexpr uint32_t IMAGE_OFFSET_PAGE_INDEX_SEGMENT = 0x118;
-constexpr uint32_t IMAGE_OFFSET_TABLE_AREA_SEGMENT = 0x11A;
-constexpr uint32_t IMAGE_OFFSET_HISTORY_SEGMENT = 0x11C;
-
-constexpr uint16_t PAGE_TEXT_SEGMENT = 0x152;  // first paragraph after the reader's own bytes
-
-// The 8-byte table the reader gives to pages without one of their own; the writer writes the
-// same bytes for pages below the last page with a table.
-constexpr uint8_t EMPTY_BUTTON_TABLE[8] = {0x00, 0x00, 0x07, 0x07, 0x00, 0x36, 0x00, 0x00};
+// The page text begins at the first paragraph after the reader's own bytes.
+constexpr uint16_t PAGE_TEXT_SEGMENT = reader::READER_BYTES_PARAGRAPHS;
 
 // One button: a rectangle of attributes over the page text. Stored with
 // cell_offset = row x 160 + column x 2 + 1. Nothing is checked, so tests can write invalid
