@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/machine/byte_order.h"
 #include "reader/text_line.h"
 
 namespace reader {
@@ -40,7 +41,8 @@ FarPtr next_page_start(const Pc& pc, FarPtr page, uint32_t text_end) {
 }  // namespace
 
 uint16_t read_linear16(const Pc& pc, uint32_t linear) {
-    return static_cast<uint16_t>(pc.read_linear8(linear) | (pc.read_linear8(linear + 1) << 8));
+    const uint8_t word[2] = {pc.read_linear8(linear), pc.read_linear8(linear + 1)};
+    return platform::get_le16(word);
 }
 
 HypertextHeader read_hypertext_header(const Pc& pc, uint16_t image_segment) {
