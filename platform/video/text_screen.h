@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -30,6 +31,20 @@ struct TextScreen {
     // No display adapter: the rows are the teleprinter's lines (attribute 07h), the cursor is
     // where it prints next.
     bool no_display = false;
+
+    // Everything that is shown; the bell count is heard, and the front ends count it apart.
+    bool operator==(const TextScreen& o) const {
+        return mode == o.mode && text == o.text && monochrome == o.monochrome &&
+               signal_on == o.signal_on && columns == o.columns &&
+               std::memcmp(characters, o.characters, sizeof characters) == 0 &&
+               std::memcmp(attributes, o.attributes, sizeof attributes) == 0 &&
+               cursor_row == o.cursor_row && cursor_column == o.cursor_column &&
+               cursor_shape == o.cursor_shape && cursor_visible == o.cursor_visible &&
+               pointer_state == o.pointer_state && pointer_row == o.pointer_row &&
+               pointer_column == o.pointer_column &&
+               pointer_is_hardware_cursor == o.pointer_is_hardware_cursor &&
+               no_display == o.no_display;
+    }
 };
 
 TextScreen capture_text_screen(const MachineState& state);
