@@ -6,15 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
-#include "platform/bios/bios.h"
-#include "platform/frontend/frontend.h"
+#include "platform/frontend/core/frontend_core.h"
 #include "platform/frontend/headless/script.h"
 #include "platform/frontend/screen_dump.h"
 #include "platform/machine/chain_lock.h"
 #include "platform/machine/input_wait.h"
-#include "platform/mouse/mouse_driver.h"
 #include "platform/video/picture_renderer.h"
 #include "platform/video/text_screen.h"
 
@@ -24,12 +21,12 @@ namespace {
 
 constexpr int EXIT_INPUT_EXHAUSTED = 250;
 
-class HeadlessFrontend final : public Frontend {
+class HeadlessFrontend final : public FrontendCore {
   public:
     ~HeadlessFrontend() override { stop_thread(); }
 
     bool start(MachineState& state, std::string* error) override {
-        state_ = &state;
+        attach(state);
         const MachineConfig& c = state.config;
         if (c.script_path[0]) {
             std::ifstream in(c.script_path, std::ios::binary);
@@ -57,7 +54,7 @@ class HeadlessFrontend final : public Frontend {
             ChainLock lock(state);
             deliver_ahead();
         }
-        thread_ = std::thread([this] { run(); });
+        start_thread();
         return true;
     }
 
@@ -74,16 +71,6 @@ class HeadlessFrontend final : public Frontend {
     }
 
   private:
-    void stop_thread() {
-        if (!thread_.joinable()) return;
-        {
-            ChainLock lock(*state_);
-            stopping_ = true;
-        }
-        wake_all(state_->chain.program_waits);
-        thread_.join();
-    }
-
     void close_output() {
         if (!out_) return;
         std::fflush(out_);
@@ -91,17 +78,14 @@ class HeadlessFrontend final : public Frontend {
         out_ = nullptr;
     }
 
-    bool program_sleeps() const {
-        const MachineState& s = *state_;
-        return program_sleeps_for_input(s);
-    }
-
-    void run() {
-        ChainLock lock(*state_);
+    // The script goes on whenever a program of the chain sleeps for input.
+    void thread_main() override {
+        MachineState& s = state();
+        ChainLock lock(s);
         for (;;) {
-            while (!stopping_ && !program_sleeps())
-                lock.wait(state_->chain.program_waits);
-            if (stopping_) return;
+            while (!stopping() && !program_sleeps_for_input(s))
+                lock.wait(s.chain.program_waits);
+            if (stopping()) return;
             lock.unlock();
             const bool delivered = run_until_input();
             lock.lock();
@@ -109,7 +93,7 @@ class HeadlessFrontend final : public Frontend {
                 end_chain_exhausted();
                 return;
             }
-            notify_input(*state_);
+            notify_input(s);
         }
     }
 
@@ -127,7 +111,7 @@ class HeadlessFrontend final : public Frontend {
                 ++next_;
                 continue;
             }
-            ChainLock lock(*state_);
+            ChainLock lock(state());
             give(c);
             ++next_;
             deliver_ahead();
@@ -136,26 +120,27 @@ class HeadlessFrontend final : public Frontend {
         return false;
     }
 
-    // Keys typed while the program was busy: they go into the buffer at once.
+    // Keys typed while the program was busy: they go into the buffer at once. Under the
+    // chain lock.
     void deliver_ahead() {
         while (next_ < commands_.size() && commands_[next_].kind == ScriptCommand::Kind::Ahead) {
-            keyboard_push(*state_, commands_[next_].key_code);
+            put_input(state(), MachineInput::key(commands_[next_].key_code));
             ++next_;
         }
     }
 
+    // Under the chain lock, with the keys typed ahead after it: the program wakes to them all.
     void give(const ScriptCommand& c) {
-        MachineState& s = *state_;
         switch (c.kind) {
             case ScriptCommand::Kind::Key:
             case ScriptCommand::Kind::Ahead:
-                keyboard_push(s, c.key_code);
+                put_input(state(), MachineInput::key(c.key_code));
                 break;
             case ScriptCommand::Kind::Mouse:
-                mouse_queue_report(s, c.buttons, c.x, c.y);
+                put_input(state(), MachineInput::mouse(c.buttons, c.x, c.y));
                 break;
             case ScriptCommand::Kind::Break:
-                keyboard_ctrl_break(s);
+                put_input(state(), MachineInput::ctrl_break());
                 break;
             default:
                 break;
@@ -166,17 +151,17 @@ class HeadlessFrontend final : public Frontend {
         write_dump();
         std::fprintf(out_, "--- end: input exhausted\n");
         std::fflush(out_);
-        terminate_chain(*state_, EXIT_INPUT_EXHAUSTED);
+        terminate_chain(state(), EXIT_INPUT_EXHAUSTED);
     }
 
     void write_dump() {
-        const TextScreen screen = capture_text_screen(*state_);
+        const TextScreen screen = capture_text_screen(state());
         if (screen.text) {
             std::fputs(text_dump(screen).c_str(), out_);
         } else {
             const std::string path =
-                png_base_ + "." + std::to_string(++state_->chain.png_count) + ".png";
-            const PictureSize size = write_screen_png(*state_, path);
+                png_base_ + "." + std::to_string(++state().chain.png_count) + ".png";
+            const PictureSize size = write_screen_png(state(), path);
             std::fputs(graphics_dump_header(screen.mode, size.width, size.height, path).c_str(),
                        out_);
             if (say_png_paths_) say_png_path(path, size);
@@ -184,7 +169,7 @@ class HeadlessFrontend final : public Frontend {
         std::fflush(out_);
     }
 
-    void write_png(const std::string& path) { write_screen_png(*state_, path); }
+    void write_png(const std::string& path) { write_screen_png(state(), path); }
 
     // With the dumps on standard output, the pictures land in the current directory: the
     // user is told where, on the side.
@@ -200,14 +185,11 @@ class HeadlessFrontend final : public Frontend {
         }
     }
 
-    MachineState* state_ = nullptr;
     std::vector<ScriptCommand> commands_;
     size_t next_ = 0;
     std::FILE* out_ = nullptr;
     std::string png_base_;
     bool say_png_paths_ = false;
-    std::thread thread_;
-    bool stopping_ = false;  // under the chain lock
 };
 
 }  // namespace

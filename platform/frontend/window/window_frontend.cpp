@@ -16,27 +16,21 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <iterator>
 #include <mutex>
 #include <string>
-#include <thread>
 
-#include "platform/bios/bios.h"
+#include "platform/frontend/core/paced_frontend.h"
 #include "platform/frontend/window/window_bell.h"
 #include "platform/frontend/window/window_keys.h"
 #include "platform/frontend/window/window_layout.h"
 #include "platform/frontend/window/window_overlay.h"
 #include "platform/frontend/window/window_x11.h"
-#include "platform/machine/chain_lock.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/display_scan.h"
-#include "platform/machine/input_wait.h"
-#include "platform/mouse/mouse_driver.h"
 #include "platform/video/picture_renderer.h"
 #include "platform/video/text_screen.h"
 
@@ -49,20 +43,12 @@ using window::KeyTranslation;
 using window::Rect;
 using window::Size;
 
-constexpr int FRAME_MS = 33;               // at most about 30 redraws a second
-constexpr int IDLE_WAKE_MS = 500;          // a look at the screen while the program sleeps
-constexpr int ACTIVE_LINGER_MS = 200;      // frames go on this long after input or a change
-constexpr int BLINK_HALF_PERIOD_MS = 267;  // 16 frames of a 60 Hz display on, 16 off
 constexpr int BELL_FLASH_MS = 100;
-constexpr int CHAIN_END_GRACE_MS = 1000;  // then the process ends without the chain
 constexpr int MIN_WINDOW_WIDTH = 320, MIN_WINDOW_HEIGHT = 200;
 constexpr int BYTES_PER_PIXEL = 3;
 
 // SDL's video drivers that show nothing to anyone.
 constexpr const char* UNSEEN_VIDEO_DRIVERS[] = {"offscreen", "dummy"};
-
-constexpr int EXIT_EMERGENCY = 130;  // Ctrl+\ or the window closed
-constexpr int EXIT_BY_SIGNAL_BASE = 128;
 
 // --- the host signals that end the chain: from the terminal that started it (Ctrl-C,
 // Ctrl+\, its hang-up) or from kill. The handler only notes the signal; the thread looks at
@@ -108,26 +94,11 @@ void remove_signal_handlers() {
 
 struct Snapshot {
     TextScreen text;
-    uint16_t mouse_x = 0, mouse_y = 0;  // the graphics pointer's driver position
+    window::DriverPosition mouse;  // where the graphics pointer is drawn
 };
 
 DISPLAY_SCAN Snapshot take_snapshot(const MachineState& s) {
-    return {capture_text_screen(s), s.mouse.x, s.mouse.y};
-}
-
-bool same_snapshot(const Snapshot& x, const Snapshot& y) {
-    const TextScreen& a = x.text;
-    const TextScreen& b = y.text;
-    return a.mode == b.mode && a.text == b.text && a.monochrome == b.monochrome &&
-           a.signal_on == b.signal_on && a.columns == b.columns &&
-           std::memcmp(a.characters, b.characters, sizeof a.characters) == 0 &&
-           std::memcmp(a.attributes, b.attributes, sizeof a.attributes) == 0 &&
-           a.cursor_row == b.cursor_row && a.cursor_column == b.cursor_column &&
-           a.cursor_shape == b.cursor_shape && a.cursor_visible == b.cursor_visible &&
-           a.pointer_state == b.pointer_state && a.pointer_row == b.pointer_row &&
-           a.pointer_column == b.pointer_column &&
-           a.pointer_is_hardware_cursor == b.pointer_is_hardware_cursor &&
-           (a.text || (x.mouse_x == y.mouse_x && x.mouse_y == y.mouse_y));
+    return {capture_text_screen(s), {s.mouse.x, s.mouse.y}};
 }
 
 bool same_image(const RgbImage& a, const RgbImage& b) {
@@ -141,7 +112,7 @@ struct FrameLook {
     bool operator==(const FrameLook&) const = default;
 };
 
-class WindowFrontend final : public Frontend {
+class WindowFrontend final : public PacedFrontend {
   public:
     explicit WindowFrontend(std::string title) : title_(std::move(title)) {}
     ~WindowFrontend() override {
@@ -150,19 +121,18 @@ class WindowFrontend final : public Frontend {
     }
 
     bool start(MachineState& state, std::string* error) override {
-        state_ = &state;
-        beeps_ = state.chain.beeps;
+        attach(state);
         wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (wake_fd_ < 0) {
             *error = std::string("cannot open the window: ") + std::strerror(errno);
             return false;
         }
-        thread_ = std::thread([this] { run(); });
+        start_thread();
         std::unique_lock lock(open_mutex_);
         open_done_.wait(lock, [this] { return open_finished_; });
         if (!open_ok_) {
             lock.unlock();
-            thread_.join();
+            stop_thread();
             *error = "cannot open the window: " + open_failure_;
             return false;
         }
@@ -179,10 +149,7 @@ class WindowFrontend final : public Frontend {
     void shut_down() {
         if (!started_) return;
         started_ = false;
-        stopping_ = true;
-        wake_all(state_->chain.program_waits);
-        wake_thread();
-        if (thread_.joinable()) thread_.join();
+        stop_thread();
         remove_signal_handlers();
     }
 
@@ -190,7 +157,7 @@ class WindowFrontend final : public Frontend {
     // (SDL_PushEvent into SDL_WaitEventTimeout) sends an X event to the window through a
     // second connection to the server, which may serve it after the thread's request that
     // destroys the window: the server then answers BadWindow, and Xlib ends the process.
-    void wake_thread() {
+    void wake_thread() override {
         const uint64_t one = 1;
         // Fails only with the counter full, when the thread has wake-ups waiting already.
         [[maybe_unused]] const ssize_t written = write(wake_fd_, &one, sizeof one);
@@ -201,7 +168,7 @@ class WindowFrontend final : public Frontend {
         SDL_PushEvent(&wake);
     }
 
-    void run() {
+    void thread_main() override {
         std::string failure;
         const bool opened = open_window(&failure);
         if (!opened) close_window();
@@ -213,8 +180,8 @@ class WindowFrontend final : public Frontend {
         }
         open_done_.notify_all();
         if (!opened) return;
-        draw(host_monotonic_ms());
-        loop();
+        draw_frame(host_monotonic_ms());
+        run_frames();
         bell_.close();
         close_window();
     }
@@ -234,7 +201,7 @@ class WindowFrontend final : public Frontend {
             sdl_running_ = true;
         }
         if (!shows_on_a_display(failure)) return false;
-        const RgbImage first = render_screen(*state_);
+        const RgbImage first = render_screen(state());
         SDL_Rect usable{};
         Size desktop;
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0) desktop = {usable.w, usable.h};
@@ -291,29 +258,21 @@ class WindowFrontend final : public Frontend {
         sdl_running_ = false;
     }
 
-    void loop() {
-        while (!stopping_) {
-            SDL_Event event;
-            bool input = false;
-            if (wait_event(&event, next_timeout(host_monotonic_ms()))) {
-                input = handle(event);
-                while (!stopping_ && SDL_PollEvent(&event))
-                    input = handle(event) || input;
-            }
-            if (stopping_) break;
-            take_signals();
-            if (input) {
-                active_until_ = host_monotonic_ms() + ACTIVE_LINGER_MS;
-                wait_until_program_settles();
-            }
-            const int64_t now = host_monotonic_ms();
-            if (ending_ && now >= end_deadline_) end_now();
-            if (now >= last_draw_ + FRAME_MS) {
-                draw(now);
-            } else if (present_wanted_) {
-                present();
-            }
+    bool take_events(int timeout_ms) override {
+        SDL_Event event;
+        bool input = false;
+        if (wait_event(&event, timeout_ms)) {
+            input = handle(event);
+            while (!stopping() && SDL_PollEvent(&event))
+                input = handle(event) || input;
         }
+        if (stopping()) return false;
+        take_signals();
+        return input;
+    }
+
+    void between_frames() override {
+        if (present_wanted_) present();
     }
 
     // The next event, or false when `timeout_ms` pass first or another thread wakes this one.
@@ -333,23 +292,11 @@ class WindowFrontend final : public Frontend {
         return SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
     }
 
-    int next_timeout(int64_t now) {
-        int64_t wake = now + IDLE_WAKE_MS;
-        const int64_t next_frame = last_draw_ + FRAME_MS;
-        if (now < active_until_ || program_running()) wake = next_frame;
-        if (blinking_) {
-            const int64_t flip = (last_draw_ / BLINK_HALF_PERIOD_MS + 1) * BLINK_HALF_PERIOD_MS;
-            wake = std::min(wake, std::max(flip, next_frame));
-        }
-        if (flash_until_ > last_draw_) wake = std::min(wake, std::max(flash_until_, next_frame));
-        if (present_wanted_) wake = now;
-        if (ending_) wake = std::min(wake, end_deadline_);
-        return static_cast<int>(std::clamp<int64_t>(wake - now, 0, IDLE_WAKE_MS));
-    }
-
-    bool program_running() {
-        ChainLock lock(*state_);
-        return state_->chain.waiting == 0;
+    // The bell's flash ends, or the window wants its picture again.
+    int64_t own_deadline_ms(int64_t now) const override {
+        if (present_wanted_) return now;
+        const int64_t next_frame = last_draw_ms() + FRAME_MS;
+        return flash_until_ > last_draw_ms() ? std::max(flash_until_, next_frame) : NO_DEADLINE;
     }
 
     // --- events
@@ -414,12 +361,12 @@ class WindowFrontend final : public Frontend {
     bool key_down(const SDL_Keysym& keysym) {
         const KeyTranslation t = window::translate_key(keysym.sym, keysym.mod);
         suppress_text_ = t.text_follows;
-        if (ending_) return false;
+        if (ending()) return false;
         switch (t.action) {
             case KeyAction::Key:
-                return deliver_key(t.key_code);
+                return deliver(MachineInput::key(t.key_code));
             case KeyAction::Break:
-                return deliver_break();
+                return deliver(MachineInput::ctrl_break());
             case KeyAction::EndChain:
                 end_chain(EXIT_EMERGENCY);
                 return false;
@@ -433,15 +380,15 @@ class WindowFrontend final : public Frontend {
             suppress_text_ = false;
             return false;
         }
-        if (ending_) return false;
+        if (ending()) return false;
         bool any = false;
         for (const uint16_t code : window::text_key_codes(utf8))
-            any = deliver_key(code) || any;
+            any = deliver(MachineInput::key(code)) || any;
         return any;
     }
 
     bool mouse_report(int window_x, int window_y) {
-        if (!texture_ || ending_) return false;
+        if (!texture_ || ending()) return false;
         window::PointerMapping m;
         SDL_GetWindowSize(window_, &m.window.width, &m.window.height);
         SDL_GetRendererOutputSize(renderer_, &m.output.width, &m.output.height);
@@ -454,69 +401,37 @@ class WindowFrontend final : public Frontend {
         return deliver_mouse(p);
     }
 
-    // --- into the machine
-
-    bool deliver_key(uint16_t code) {
-        MachineState& s = *state_;
-        ChainLock lock(s);
-        if (!keyboard_push(s, code)) return false;
-        notify_input(s);
-        return true;
-    }
-
-    bool deliver_break() {
-        MachineState& s = *state_;
-        ChainLock lock(s);
-        keyboard_ctrl_break(s);
-        notify_input(s);
-        return true;
-    }
-
     bool deliver_mouse(window::DriverPosition p) {
-        MachineState& s = *state_;
-        ChainLock lock(s);
-        if (!mouse_queue_report(s, buttons_, p.x, p.y)) return false;
-        notify_input(s);
+        if (!deliver(MachineInput::mouse(buttons_, p.x, p.y))) return false;
         reported_ = true;
         last_position_ = p;
         last_buttons_ = buttons_;
         return true;
     }
 
-    // The program takes the input and sleeps again, as a rule well within a frame: the
-    // frame then shows its answer in full.
-    void wait_until_program_settles() {
-        MachineState& s = *state_;
-        const int64_t deadline = host_monotonic_ms() + FRAME_MS;
-        ChainLock lock(s);
-        while (!program_sleeps_for_input(s) && !chain_terminating(s, nullptr) && !stopping_) {
-            if (!lock.wait_until(s.chain.program_waits, deadline)) break;
-        }
-    }
-
     // --- drawing
 
-    void draw(int64_t now) {
-        last_draw_ = now;
-        const Snapshot snap = take_snapshot(*state_);
-        const bool changed = !base_valid_ || !same_snapshot(snap, last_snapshot_);
-        if (changed) active_until_ = now + ACTIVE_LINGER_MS;
+    void draw_screen(int64_t now) override {
+        const Snapshot snap = take_snapshot(state());
+        // The graphics pointer is drawn here, over the picture.
+        const bool pointer_moved = !snap.text.text && snap.mouse != last_mouse_;
+        last_mouse_ = snap.mouse;
+        const bool changed = screen_changed(snap.text, now) || pointer_moved;
+        if (changed) keep_active(now);
         ring_bell(snap.text.beeps, now);
         bool picture_changed = changed;
         // A graphics mode's memory is not in the snapshot: its picture is compared while
         // it may change.
-        const bool graphics_may_change =
-            !snap.text.text && (now < active_until_ || program_running());
+        const bool graphics_may_change = !snap.text.text && active(now);
         if (changed || graphics_may_change) {
-            RgbImage image = render_screen(*state_);
+            RgbImage image = render_screen(state());
             picture_changed = changed || !same_image(image, base_);
             if (picture_changed) base_ = std::move(image);
         }
-        last_snapshot_ = snap;
-        base_valid_ = true;
-        blinking_ = window::screen_blinks(snap.text);
-        const bool blink_on = (now / BLINK_HALF_PERIOD_MS) % 2 == 0;
-        const FrameLook look{blinking_ ? (blink_on ? 1 : 2) : 0, now < flash_until_};
+        const bool blinking = window::screen_blinks(snap.text);
+        set_blinking(blinking);
+        const bool on = blink_on(now);
+        const FrameLook look{blinking ? (on ? 1 : 2) : 0, now < flash_until_};
         if (!picture_changed && look == shown_look_ && texture_) {
             if (present_wanted_) present();
             return;
@@ -524,10 +439,10 @@ class WindowFrontend final : public Frontend {
         RgbImage frame = base_;
         const bool pointer_shown = snap.text.pointer_state == 0;
         if (snap.text.text) {
-            window::draw_text_overlays(frame, snap.text, blink_on);
+            window::draw_text_overlays(frame, snap.text, on);
         } else if (pointer_shown) {
             int x = 0, y = 0;
-            window::image_point({frame.width, frame.height}, {snap.mouse_x, snap.mouse_y}, &x, &y);
+            window::image_point({frame.width, frame.height}, snap.mouse, &x, &y);
             window::draw_graphics_pointer(frame, x, y);
         }
         if (look.flash) window::invert_colours(frame);
@@ -578,8 +493,7 @@ class WindowFrontend final : public Frontend {
     }
 
     void ring_bell(uint32_t beeps, int64_t now) {
-        if (beeps == beeps_) return;
-        beeps_ = beeps;
+        if (!bell_rang(beeps)) return;
         if (!bell_.ring()) flash_until_ = now + BELL_FLASH_MS;
     }
 
@@ -589,27 +503,12 @@ class WindowFrontend final : public Frontend {
         const int signal_number = signal_record.noted.exchange(0);
         if (signal_number == 0) return;
         // A second signal while the chain ends does not wait for it.
-        if (ending_) end_now();
+        if (ending()) end_now();
         end_chain(EXIT_BY_SIGNAL_BASE + signal_number);
     }
 
-    // Every program of the chain ends at its next wait for input; the runner then returns.
-    void end_chain(int status) {
-        if (ending_) return;
-        ending_ = true;
-        ending_status_ = status;
-        end_deadline_ = host_monotonic_ms() + CHAIN_END_GRACE_MS;
-        terminate_chain(*state_, status);
-    }
-
-    // A program that does not come to a wait for input does not hold the process.
-    [[noreturn]] void end_now() { _exit(ending_status_); }
-
     const std::string title_;
-    MachineState* state_ = nullptr;
-    std::thread thread_;
     bool started_ = false;
-    std::atomic<bool> stopping_{false};
 
     std::mutex open_mutex_;
     std::condition_variable open_done_;
@@ -636,10 +535,8 @@ class WindowFrontend final : public Frontend {
     int image_columns_ = SCREEN_COLUMNS;
     Rect picture_rect_;
     RgbImage base_;  // the rendered screen, before the overlays
-    bool base_valid_ = false;
-    Snapshot last_snapshot_;
+    window::DriverPosition last_mouse_;
     FrameLook shown_look_;
-    bool blinking_ = false;
     bool present_wanted_ = false;
     bool system_pointer_shown_ = true;
     bool suppress_text_ = false;
@@ -647,11 +544,7 @@ class WindowFrontend final : public Frontend {
     bool reported_ = false;
     window::DriverPosition last_position_;
     uint16_t last_buttons_ = 0;
-    uint32_t beeps_ = 0;
-    int64_t last_draw_ = 0, active_until_ = 0, flash_until_ = 0;
-    bool ending_ = false;
-    int ending_status_ = 0;
-    int64_t end_deadline_ = 0;
+    int64_t flash_until_ = 0;
 };
 
 }  // namespace
