@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "platform/frontend/core/frontend_core.h"
@@ -20,6 +21,14 @@ namespace platform {
 namespace {
 
 constexpr int EXIT_INPUT_EXHAUSTED = 250;
+
+// The dumps' file, flushed and closed by its owner.
+struct FileCloser {
+    void operator()(std::FILE* f) const {
+        std::fflush(f);
+        std::fclose(f);
+    }
+};
 
 class HeadlessFrontend final : public FrontendCore {
   public:
@@ -39,11 +48,12 @@ class HeadlessFrontend final : public FrontendCore {
             if (!parse_script(text.str(), &commands_, error)) return false;
         }
         if (c.screen_out_path[0]) {
-            out_ = std::fopen(c.screen_out_path, "w");
-            if (!out_) {
+            out_file_.reset(std::fopen(c.screen_out_path, "w"));
+            if (!out_file_) {
                 *error = std::string("cannot write the screen dumps to ") + c.screen_out_path;
                 return false;
             }
+            out_ = out_file_.get();
             png_base_ = c.screen_out_path;
         } else {
             out_ = stdout;
@@ -74,7 +84,7 @@ class HeadlessFrontend final : public FrontendCore {
     void close_output() {
         if (!out_) return;
         std::fflush(out_);
-        if (out_ != stdout) std::fclose(out_);
+        out_file_.reset();
         out_ = nullptr;
     }
 
@@ -187,7 +197,8 @@ class HeadlessFrontend final : public FrontendCore {
 
     std::vector<ScriptCommand> commands_;
     size_t next_ = 0;
-    std::FILE* out_ = nullptr;
+    std::unique_ptr<std::FILE, FileCloser> out_file_;  // --screen-out's file, when given
+    std::FILE* out_ = nullptr;                         // where the dumps go: it or stdout
     std::string png_base_;
     bool say_png_paths_ = false;
 };

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -111,6 +112,15 @@ struct FrameLook {
     bool flash = false;
     bool operator==(const FrameLook&) const = default;
 };
+
+// The SDL objects, each destroyed by its owner.
+struct SdlDestroy {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+template <typename T>
+using SdlOwner = std::unique_ptr<T, SdlDestroy>;
 
 class WindowFrontend final : public PacedFrontend {
   public:
@@ -207,23 +217,24 @@ class WindowFrontend final : public PacedFrontend {
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0) desktop = {usable.w, usable.h};
         const Size size =
             window::initial_window_size(window::shown_size({first.width, first.height}), desktop);
-        window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   size.width, size.height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
         if (!window_) {
             *failure = SDL_GetError();
             return false;
         }
-        SDL_SetWindowMinimumSize(window_, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        SDL_SetWindowMinimumSize(window_.get(), MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+        if (!renderer_)
+            renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
         if (!renderer_) {
             *failure = SDL_GetError();
             return false;
         }
         {
             const std::lock_guard lock(sdl_mutex_);
-            x11_fd_ = window::x11_connection_fd(window_);
+            x11_fd_ = window::x11_connection_fd(window_.get());
         }
         SDL_StartTextInput();
         return true;
@@ -245,12 +256,10 @@ class WindowFrontend final : public PacedFrontend {
     }
 
     void close_window() {
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
-        texture_ = nullptr;
-        renderer_ = nullptr;
-        window_ = nullptr;
+        // Each before what it was made from, and all before SDL ends.
+        texture_.reset();
+        renderer_.reset();
+        window_.reset();
         // Also after a failed SDL_Init: the hints set before it are freed.
         const std::lock_guard lock(sdl_mutex_);
         x11_fd_ = -1;
@@ -354,7 +363,7 @@ class WindowFrontend final : public PacedFrontend {
     }
 
     void close_requested() {
-        if (window_) SDL_HideWindow(window_);
+        if (window_) SDL_HideWindow(window_.get());
         end_chain(EXIT_EMERGENCY);
     }
 
@@ -390,8 +399,8 @@ class WindowFrontend final : public PacedFrontend {
     bool mouse_report(int window_x, int window_y) {
         if (!texture_ || ending()) return false;
         window::PointerMapping m;
-        SDL_GetWindowSize(window_, &m.window.width, &m.window.height);
-        SDL_GetRendererOutputSize(renderer_, &m.output.width, &m.output.height);
+        SDL_GetWindowSize(window_.get(), &m.window.width, &m.window.height);
+        SDL_GetRendererOutputSize(renderer_.get(), &m.output.width, &m.output.height);
         m.picture = picture_rect_;
         m.image = image_size_;
         m.text = image_text_;
@@ -457,13 +466,15 @@ class WindowFrontend final : public PacedFrontend {
     bool upload(const RgbImage& frame) {
         if (frame.width <= 0 || frame.height <= 0) return false;
         if (!texture_ || image_size_.width != frame.width || image_size_.height != frame.height) {
-            if (texture_) SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24,
-                                         SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
+            texture_.reset();
+            texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,
+                                             SDL_TEXTUREACCESS_STREAMING, frame.width,
+                                             frame.height));
             if (!texture_) return false;
             image_size_ = {frame.width, frame.height};
         }
-        SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * BYTES_PER_PIXEL);
+        SDL_UpdateTexture(texture_.get(), nullptr, frame.pixels.data(),
+                          frame.width * BYTES_PER_PIXEL);
         return true;
     }
 
@@ -471,18 +482,18 @@ class WindowFrontend final : public PacedFrontend {
         present_wanted_ = false;
         if (!texture_) return;
         Size output;
-        SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
+        SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height);
         const Rect r = window::fit_rect(output, window::shown_size(image_size_));
         picture_rect_ = r;
         // Whole multiples keep the pixels sharp; any other scale is smoothed.
         const bool whole = r.width > 0 && r.height > 0 && r.width % image_size_.width == 0 &&
                            r.height % image_size_.height == 0;
-        SDL_SetTextureScaleMode(texture_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
-        SDL_RenderClear(renderer_);
+        SDL_SetTextureScaleMode(texture_.get(), whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
+        SDL_RenderClear(renderer_.get());
         const SDL_Rect target{r.x, r.y, r.width, r.height};
-        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-        SDL_RenderPresent(renderer_);
+        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
+        SDL_RenderPresent(renderer_.get());
     }
 
     // The host's pointer gives way to the driver's while the driver shows one.
@@ -526,9 +537,9 @@ class WindowFrontend final : public PacedFrontend {
     int x11_fd_ = -1;
 
     // The front end's thread alone uses these.
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    SdlOwner<SDL_Window> window_;
+    SdlOwner<SDL_Renderer> renderer_;
+    SdlOwner<SDL_Texture> texture_;
     window::Bell bell_;
     Size image_size_;  // of the texture
     bool image_text_ = true;
