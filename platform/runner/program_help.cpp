@@ -13,8 +13,8 @@ constexpr char FRONT_ENDS[] =
     "            Ctrl+\\ ends the whole chain of programs at once, Ctrl-Z suspends it\n"
     "  window    the PC's screen in a window; needs a display (DISPLAY or\n"
     "            WAYLAND_DISPLAY, or SDL_VIDEODRIVER naming an SDL video driver);\n"
-    "            Ctrl-C is the PC's Ctrl-Break, Ctrl+\\ or closing the window ends\n"
-    "            the chain\n"
+    "            Ctrl-C is the PC's Ctrl-Break, Ctrl+\\ ends the chain at once,\n"
+    "            closing the window ends it as quitting does (exit status 0)\n"
     "  headless  input from --script, screen dumps to --screen-out or standard\n"
     "            output; a graphics screen's dump is a PNG beside the dumps\n"
     "            (screen.N.png in the current directory when they go to standard\n"
@@ -23,7 +23,7 @@ constexpr char FRONT_ENDS[] =
 constexpr char CHAIN_CODES[] =
     "  2     bad machine options, or the front end cannot start\n"
     "  250   headless: the script ran out while a program waited for input\n"
-    "  130   Ctrl+\\ ended the chain\n"
+    "  130   Ctrl+\\ ended the chain (closing the window ends it with 0)\n"
     "  128+N the chain ended on signal N\n";
 
 }  // namespace

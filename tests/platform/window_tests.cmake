@@ -30,7 +30,7 @@ window_e2e_test(window_e2e_test ${CMAKE_CURRENT_LIST_DIR}/window_e2e_test.cpp)
 window_e2e_test(window_xvfb_test ${CMAKE_CURRENT_LIST_DIR}/window_xvfb_test.cpp)
 
 # With the X headers: a library preloaded into a window run, an X server that serves the
-# program's second connection late; and the tests' keyboard.
+# program's second connection late; the tests' keyboard and window manager.
 find_package(X11 QUIET)
 if(X11_FOUND)
     add_library(window_late_wake MODULE ${CMAKE_CURRENT_LIST_DIR}/window_late_wake.cpp)
@@ -42,8 +42,10 @@ if(X11_FOUND)
     add_dependencies(window_xvfb_test window_late_wake)
     target_compile_definitions(window_xvfb_test
                                PRIVATE ATELIER_LATE_WAKE="$<TARGET_FILE:window_late_wake>")
-    # Characters that the server's keyboard lacks get keys of their own.
-    target_sources(window_xvfb_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/window_xvfb_keys.cpp)
+    # Characters that the server's keyboard lacks get keys of their own; a window manager for
+    # full screen and the close button.
+    target_sources(window_xvfb_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/window_xvfb_keys.cpp
+                                            ${CMAKE_CURRENT_LIST_DIR}/window_xvfb_wm.cpp)
     target_include_directories(window_xvfb_test PRIVATE ${X11_INCLUDE_DIR})
     target_link_libraries(window_xvfb_test PRIVATE ${X11_X11_LIB})
     target_compile_definitions(window_xvfb_test PRIVATE ATELIER_XLIB=1)

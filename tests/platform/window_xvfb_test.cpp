@@ -16,6 +16,7 @@
 #include "tests/platform/window_process.h"
 #ifdef ATELIER_XLIB
 #include "tests/platform/window_xvfb_keys.h"
+#include "tests/platform/window_xvfb_wm.h"
 #endif
 #include "tests/support/harness.h"
 
@@ -129,6 +130,7 @@ Rgb read_xwd_pixel(const std::string& path, int x, int y) {
 
 struct Geometry {
     int x = -1, y = -1, width = 0, height = 0;
+    std::string id;  // xdotool's window id
 };
 
 class WindowXvfb : public testing::Test {
@@ -224,6 +226,7 @@ class WindowXvfb : public testing::Test {
         const std::string window = id.substr(0, id.find('\n'));
         xdotool("windowfocus --sync " + window);
         std::istringstream lines(xdotool("getwindowgeometry --shell " + window));
+        g.id = window;
         std::string line;
         while (std::getline(lines, line)) {
             const size_t equals = line.find('=');
@@ -360,6 +363,23 @@ TEST_F(WindowXvfb, KeysAndTheMouseReachTheProgramAsThePcGivesThem) {
     EXPECT_EQ(next, wanted.size())
         << "missing \"" << (next < wanted.size() ? wanted[next] : "") << "\" in\n"
         << probe.output();
+}
+
+// Closing the window (its close button: the window manager's WM_DELETE_WINDOW) is the user
+// quitting, not an emergency: the chain ends with status 0.
+TEST_F(WindowXvfb, ClosingTheWindowEndsTheChainWithStatusZero) {
+#ifndef ATELIER_XLIB
+    GTEST_SKIP() << "the X headers are needed";
+#else
+    ProcessRun reader;
+    ASSERT_TRUE(reader.start(test_support::bin_dir() / "hyperreader",
+                             {"--display=window", "COURS.EXE"}, DEMO_DIR, environment()));
+    const Geometry g = find_window("Atelier - COURS.EXE");
+    ASSERT_GE(g.x, 0) << reader.errors();
+    ASSERT_TRUE(window_test::ask_to_close(display_, std::stoul(g.id)));
+    EXPECT_EQ(reader.wait_exit(WAIT_MS), 0);
+    EXPECT_EQ(reader.errors(), "");
+#endif
 }
 
 TEST_F(WindowXvfb, BellFlashesTheWindowWhenNoAudioDeviceOpens) {

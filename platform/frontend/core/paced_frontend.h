@@ -16,7 +16,7 @@ namespace platform {
 
 class PacedFrontend : public FrontendCore {
   protected:
-    static constexpr int EXIT_EMERGENCY = 130;  // the emergency key, or the window closed
+    static constexpr int EXIT_EMERGENCY = 130;  // the emergency key
     static constexpr int EXIT_BY_SIGNAL_BASE = 128;
 
     void attach(MachineState& state) override;

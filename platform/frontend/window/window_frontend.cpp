@@ -51,6 +51,8 @@ constexpr int BYTES_PER_PIXEL = 3;
 // SDL's video drivers that show nothing to anyone.
 constexpr const char* UNSEEN_VIDEO_DRIVERS[] = {"offscreen", "dummy"};
 
+constexpr int EXIT_WINDOW_CLOSED = 0;  // as a user who quits
+
 // --- the host signals that end the chain: from the terminal that started it (Ctrl-C,
 // Ctrl+\, its hang-up) or from kill. The handler only notes the signal; the thread looks at
 // every wake-up.
@@ -364,7 +366,7 @@ class WindowFrontend final : public PacedFrontend {
 
     void close_requested() {
         if (window_) SDL_HideWindow(window_.get());
-        end_chain(EXIT_EMERGENCY);
+        end_chain(EXIT_WINDOW_CLOSED);
     }
 
     bool key_down(const SDL_Keysym& keysym) {
