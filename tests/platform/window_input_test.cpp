@@ -71,6 +71,13 @@ const KeyCase KEY_CASES[] = {
     {"Pause alone gives nothing", SDLK_PAUSE, KMOD_NONE, KeyAction::None, 0, false},
     {"Ctrl+\\ ends the chain", SDLK_BACKSLASH, KMOD_LCTRL, KeyAction::EndChain, 0, true},
     {"a shift key alone", SDLK_LSHIFT, KMOD_LSHIFT, KeyAction::None, 0, false},
+    // Full screen on a key that the PC's keyboard lacks; the keys it has stay the program's.
+    {"Super+F toggles full screen", SDLK_f, KMOD_LGUI, KeyAction::ToggleFullscreen, 0, true},
+    {"right Super+Shift+F too", SDLK_f, KMOD_RGUI | KMOD_LSHIFT, KeyAction::ToggleFullscreen, 0,
+     true},
+    {"Ctrl+Alt+F is the PC's Alt+F", SDLK_f, KMOD_LCTRL | KMOD_LALT, KeyAction::Key, 0x2100, true},
+    {"Super+Ctrl+F is no toggle", SDLK_f, KMOD_LGUI | KMOD_LCTRL, KeyAction::Key, 0x2106, true},
+    {"the Super key alone", SDLK_LGUI, KMOD_LGUI, KeyAction::None, 0, false},
 };
 
 TEST(WindowKeys, KeysPressedGiveThePcsCodes) {
@@ -106,15 +113,19 @@ TEST(WindowKeys, TypedTextGivesTheCodesOfItsCp437Characters) {
         EXPECT_EQ(platform::window::text_key_codes(c.utf8), c.codes) << c.utf8;
 }
 
-TEST(WindowLayout, ShownSizeDoublesTheLinesOfTheFlatModesOnly) {
+TEST(WindowLayout, EveryModeIsShownAtFourToThree) {
     struct Case {
         Size image, shown;
     };
     const Case cases[] = {
-        {{640, 400}, {640, 400}},  // text
-        {{320, 200}, {320, 200}}, {{640, 480}, {640, 480}},
-        {{640, 350}, {640, 350}}, {{640, 200}, {640, 400}},  // CGA high resolution
-        {{720, 348}, {720, 696}},                            // Hercules
+        {{640, 400}, {640, 480}},  // text, in 80 or 40 columns: pixels 1.2 times as tall
+        {{320, 200}, {320, 240}},  // modes 04h, 0Dh, 13h
+        {{640, 200}, {640, 480}},  // CGA's high resolution: 2.4 times
+        {{640, 350}, {640, 480}},  // EGA
+        {{640, 480}, {640, 480}},  // VGA: square
+        {{720, 348}, {720, 540}},  // Hercules
+        {{300, 400}, {533, 400}},  // taller than 4:3: no line is lost
+        {{0, 0}, {0, 0}},
     };
     for (const Case& c : cases) {
         const Size s = platform::window::shown_size(c.image);
@@ -123,41 +134,60 @@ TEST(WindowLayout, ShownSizeDoublesTheLinesOfTheFlatModesOnly) {
     }
 }
 
-TEST(WindowLayout, PictureFitsTheWindowWithItsProportionsCentred) {
+TEST(WindowLayout, PictureIsAWholeMultipleWhereItFitsElseTheLargestThatFits) {
     struct Case {
+        const char* what;
         Size output, shown;
         Rect want;
     };
     const Case cases[] = {
-        {{1280, 800}, {640, 400}, {0, 0, 1280, 800}},
-        {{1000, 1000}, {640, 400}, {0, 187, 1000, 625}},
-        {{2000, 800}, {640, 400}, {360, 0, 1280, 800}},
-        {{1280, 800}, {640, 480}, {107, 0, 1066, 800}},
-        {{0, 0}, {640, 400}, {0, 0, 0, 0}},
+        {"text at 2x", {1280, 960}, {640, 480}, {0, 0, 1280, 960}},
+        {"a larger window: 2x on black", {1600, 1000}, {640, 480}, {160, 20, 1280, 960}},
+        {"full screen 1920 x 1080", {1920, 1080}, {640, 480}, {320, 60, 1280, 960}},
+        {"full screen 2560 x 1440: 3x", {2560, 1440}, {640, 480}, {320, 0, 1920, 1440}},
+        {"a pixel short of 2x: 1x", {1279, 960}, {640, 480}, {319, 240, 640, 480}},
+        {"320 x 200 at 4x", {1280, 960}, {320, 240}, {0, 0, 1280, 960}},
+        {"Hercules at 1x in the text's window", {1280, 960}, {720, 540}, {280, 210, 720, 540}},
+        {"smaller than 1x: fitted", {600, 400}, {640, 480}, {33, 0, 533, 400}},
+        {"smaller than 1x, narrow", {320, 600}, {640, 480}, {0, 180, 320, 240}},
+        {"no output", {0, 0}, {640, 480}, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        const Rect r = platform::window::fit_rect(c.output, c.shown);
-        EXPECT_EQ(r.x, c.want.x) << c.output.width << "x" << c.output.height;
-        EXPECT_EQ(r.y, c.want.y) << c.output.width << "x" << c.output.height;
-        EXPECT_EQ(r.width, c.want.width) << c.output.width << "x" << c.output.height;
-        EXPECT_EQ(r.height, c.want.height) << c.output.width << "x" << c.output.height;
+        const Rect r = platform::window::picture_rect(c.output, c.shown);
+        EXPECT_EQ(r.x, c.want.x) << c.what;
+        EXPECT_EQ(r.y, c.want.y) << c.what;
+        EXPECT_EQ(r.width, c.want.width) << c.what;
+        EXPECT_EQ(r.height, c.want.height) << c.what;
     }
 }
 
-TEST(WindowLayout, FirstWindowIsTwiceTheScreenUnlessTheDesktopIsSmaller) {
-    using platform::window::initial_window_size;
-    const Size text{640, 400};
-    EXPECT_EQ(initial_window_size(text, {1920, 1050}).width, 1280);
-    EXPECT_EQ(initial_window_size(text, {1920, 1050}).height, 800);
-    EXPECT_EQ(initial_window_size(text, {1366, 740}).width, 640);
-    EXPECT_EQ(initial_window_size(text, {}).width, 1280);  // desktop not known
+TEST(WindowLayout, FirstWindowIsTheLargestWholeMultipleThatFitsTheDesktop) {
+    struct Case {
+        const char* what;
+        Size shown, desktop, want;
+    };
+    const Case cases[] = {
+        {"1920 x 1080 less a panel", {640, 480}, {1920, 1050}, {1280, 960}},
+        {"2560 x 1440 less a panel", {640, 480}, {2560, 1400}, {1280, 960}},
+        {"3840 x 2160 less a panel", {640, 480}, {3840, 2130}, {2560, 1920}},
+        {"1366 x 768 less a panel", {640, 480}, {1366, 740}, {640, 480}},
+        {"mode 13h first", {320, 240}, {1920, 1050}, {1280, 960}},
+        {"a desktop smaller than the screen", {640, 480}, {600, 400}, {533, 400}},
+        {"desktop not known", {640, 480}, {}, {1280, 960}},
+    };
+    for (const Case& c : cases) {
+        const Size s = platform::window::initial_window_size(c.shown, c.desktop);
+        EXPECT_EQ(s.width, c.want.width) << c.what;
+        EXPECT_EQ(s.height, c.want.height) << c.what;
+    }
 }
 
+// Text at 2x and 4:3: a cell is 16 pixels wide and 38.4 tall, drawn 38 or 39 tall.
 platform::window::PointerMapping text_mapping() {
     platform::window::PointerMapping m;
-    m.window = {1280, 800};
-    m.output = {1280, 800};
-    m.picture = {0, 0, 1280, 800};
+    m.window = {1280, 960};
+    m.output = {1280, 960};
+    m.picture = {0, 0, 1280, 960};
     m.image = {640, 400};
     return m;
 }
@@ -165,39 +195,52 @@ platform::window::PointerMapping text_mapping() {
 TEST(WindowLayout, PointsOfTheWindowAreDriverPositions) {
     using platform::window::DriverPosition;
     using platform::window::PointerMapping;
-    PointerMapping letterboxed = text_mapping();
-    letterboxed.window = letterboxed.output = {1000, 1000};
-    letterboxed.picture = {0, 187, 1000, 625};
+    PointerMapping larger = text_mapping();  // a whole multiple on black
+    larger.window = larger.output = {1600, 1000};
+    larger.picture = {160, 20, 1280, 960};
+    PointerMapping full = text_mapping();
+    full.window = full.output = {1920, 1080};
+    full.picture = {320, 60, 1280, 960};
+    PointerMapping fitted = text_mapping();  // smaller than 1x
+    fitted.window = fitted.output = {600, 400};
+    fitted.picture = {33, 0, 533, 400};
     PointerMapping dense = text_mapping();  // a high-density display: 2 pixels a point
-    dense.window = {640, 400};
+    dense.window = {640, 480};
     PointerMapping forty = text_mapping();
     forty.columns = 40;
     PointerMapping mode13 = text_mapping();
     mode13.text = false;
     mode13.image = {320, 200};
-    PointerMapping mode12 = text_mapping();
+    PointerMapping mode12 = larger;
     mode12.text = false;
     mode12.image = {640, 480};
-    mode12.picture = {107, 0, 1066, 800};
     struct Case {
         const char* what;
         const PointerMapping& mapping;
         int x, y;
         DriverPosition want;
     };
+    const PointerMapping text = text_mapping();
     const Case cases[] = {
-        {"top-left cell", text_mapping(), 0, 0, {0, 0}},
-        {"the cell's last pixel", text_mapping(), 15, 31, {0, 0}},
-        {"the next cell", text_mapping(), 16, 32, {8, 8}},
-        {"bottom-right cell", text_mapping(), 1279, 799, {632, 192}},
-        {"beside the window", text_mapping(), 5000, -20, {632, 0}},
-        {"above the letterboxed picture", letterboxed, 500, 50, {320, 0}},
-        {"in the letterboxed picture", letterboxed, 500, 187 + 313, {320, 96}},
-        {"high-density display", dense, 320, 200, {320, 96}},
+        {"top-left cell", text, 0, 0, {0, 0}},
+        {"the cell's last pixel", text, 15, 37, {0, 0}},
+        {"the next cell, as drawn", text, 16, 38, {8, 8}},
+        {"row 5 begins where it is drawn", text, 0, 192, {0, 40}},
+        {"and row 4 ends there", text, 0, 191, {0, 32}},
+        {"bottom-right cell", text, 1279, 959, {632, 192}},
+        {"beside the window", text, 5000, -20, {632, 0}},
+        {"left of the picture on black", larger, 100, 500, {0, 96}},
+        {"below the picture on black", larger, 800, 999, {320, 192}},
+        {"the picture's first cell", larger, 160, 20, {0, 0}},
+        {"full screen, its middle", full, 960, 540, {320, 96}},
+        {"full screen, the last cell", full, 1599, 1019, {632, 192}},
+        {"full screen, above the picture", full, 330, 10, {0, 0}},
+        {"fitted, its middle", fitted, 299, 200, {320, 96}},
+        {"high-density display", dense, 320, 240, {320, 96}},
         {"40 columns: 16 a cell", forty, 40, 0, {16, 0}},
-        {"mode 13h scaled to 640 x 200", mode13, 640, 400, {320, 100}},
-        {"mode 12h, last pixel", mode12, 1279, 799, {639, 199}},
-        {"mode 12h, left of the picture", mode12, 0, 400, {0, 100}},
+        {"mode 13h scaled to 640 x 200", mode13, 640, 480, {320, 100}},
+        {"mode 12h, last pixel", mode12, 1439, 979, {639, 199}},
+        {"mode 12h, left of the picture", mode12, 0, 500, {0, 100}},
     };
     for (const Case& c : cases) {
         const DriverPosition p = platform::window::driver_position(c.mapping, c.x, c.y);

@@ -1,7 +1,8 @@
 // The window front end in a real X server (Xvfb, its screen read from the file it keeps with
-// -fbdir), driven by xdotool: the window shows what the headless harness pictures, keys and
-// the mouse reach the program as the PC gives them, the bell flashes, and a waiting reader
-// costs no CPU. Skipped where Xvfb or xdotool is not installed.
+// -fbdir), driven by xdotool: the window shows what the headless harness pictures at 4:3, keys
+// and the mouse reach the program as the PC gives them, full screen and closing the window do
+// what a user expects, the bell flashes, and a waiting reader costs no CPU. Skipped where Xvfb
+// or xdotool is not installed.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -27,13 +28,31 @@ using window_test::TempDir;
 
 const std::filesystem::path DEMO_DIR = ATELIER_DEMO_DIR;
 constexpr int SCREEN_WIDTH = 1600, SCREEN_HEIGHT = 1000;
-constexpr int CELL_WIDTH = 16, CELL_HEIGHT = 32;  // a text cell in the window at 2x
+constexpr int TEXT_WIDTH = 640, TEXT_HEIGHT = 400;     // the text screen's picture
+constexpr int SHOWN_WIDTH = 1280, SHOWN_HEIGHT = 960;  // the first window: 2x at 4:3
+constexpr int CELL_PIXELS = 8, CELL_LINES = 16;        // a text cell in the picture
+constexpr int CELL_WIDTH = 16;                         // and in the window; 38.4 rows tall
 constexpr int WAIT_MS = 10000;  // long enough for a loaded machine; a passing test never waits it
 
 struct Rgb {
     uint8_t r = 0, g = 0, b = 0;
     bool operator==(const Rgb&) const = default;
 };
+constexpr Rgb BLACK{}, BLUE{0, 0, 0xAA};
+
+// Where a text cell's middle is in the window at 2x and 4:3.
+int column_middle(int column) {
+    return column * CELL_WIDTH + CELL_WIDTH / 2;
+}
+int row_middle(int row) {
+    return (row * CELL_LINES + CELL_LINES / 2) * SHOWN_HEIGHT / TEXT_HEIGHT;
+}
+
+// The picture's pixel that nearest-neighbour scaling shows `offset` pixels into a picture
+// drawn `shown` pixels long: the one under the pixel's centre.
+int sampled(int offset, int picture, int shown) {
+    return (2 * offset + 1) * picture / (2 * shown);
+}
 
 struct Image {
     int width = 0, height = 0;
@@ -131,6 +150,10 @@ Rgb read_xwd_pixel(const std::string& path, int x, int y) {
 struct Geometry {
     int x = -1, y = -1, width = 0, height = 0;
     std::string id;  // xdotool's window id
+};
+
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
 };
 
 class WindowXvfb : public testing::Test {
@@ -245,32 +268,58 @@ class WindowXvfb : public testing::Test {
         return read_xwd((framebuffer_dir_ / "Xvfb_screen0").string());
     }
 
-    // Pixels of the picture that the window, at 2x, does not show as they are, outside the
-    // cell (row, column) where the pointer blinks.
-    static int differences(const Image& picture, const Geometry& g, int skip_row, int skip_column) {
+    // Pixels of the screen in `where` that do not show the text screen's picture scaled there
+    // by nearest neighbour, outside the cell (row, column) where the pointer blinks.
+    static int differences(const Image& picture, const Rect& where, int skip_row, int skip_column) {
         const Image shown = screen();
-        if (shown.width < g.x + 2 * picture.width || shown.height < g.y + 2 * picture.height)
-            return -1;
+        if (shown.width < where.x + where.width || shown.height < where.y + where.height) return -1;
         int wrong = 0;
-        for (int y = 0; y < picture.height; ++y) {
-            for (int x = 0; x < picture.width; ++x) {
-                if (y / 16 == skip_row && x / 8 == skip_column) continue;
-                wrong += !(shown.at(g.x + 2 * x, g.y + 2 * y) == picture.at(x, y));
-                wrong += !(shown.at(g.x + 2 * x + 1, g.y + 2 * y + 1) == picture.at(x, y));
+        for (int y = 0; y < where.height; ++y) {
+            const int picture_y = sampled(y, picture.height, where.height);
+            for (int x = 0; x < where.width; ++x) {
+                const int picture_x = sampled(x, picture.width, where.width);
+                if (picture_y / CELL_LINES == skip_row && picture_x / CELL_PIXELS == skip_column)
+                    continue;
+                wrong += !(shown.at(where.x + x, where.y + y) == picture.at(picture_x, picture_y));
             }
         }
         return wrong;
     }
 
-    // Waits (up to WAIT_MS) for the window to show the picture; the differences left.
-    static int settle_on(const Image& picture, const Geometry& g, int skip_row, int skip_column) {
+    // Waits (up to WAIT_MS) for the screen to show the picture; the differences left.
+    static int settle_on(const Image& picture, const Rect& where, int skip_row, int skip_column) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
-        int wrong = differences(picture, g, skip_row, skip_column);
+        int wrong = differences(picture, where, skip_row, skip_column);
         while (wrong != 0 && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            wrong = differences(picture, g, skip_row, skip_column);
+            wrong = differences(picture, where, skip_row, skip_column);
         }
         return wrong;
+    }
+
+    // Waits (up to WAIT_MS) until the window of that title has that size; its geometry.
+    static Geometry wait_for_size(const std::string& title, int width, int height) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+        Geometry g = find_window_once(title);
+        while ((g.width != width || g.height != height) &&
+               std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            g = find_window_once(title);
+        }
+        return g;
+    }
+
+    // Waits (up to WAIT_MS) until each of the screen's pixels has its colour.
+    static bool wait_for_pixels(const std::vector<std::pair<std::pair<int, int>, Rgb>>& wanted) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+        for (;;) {
+            bool all = true;
+            for (const auto& [at, colour] : wanted)
+                all = all && pixel_now(at.first, at.second) == colour;
+            if (all) return true;
+            if (std::chrono::steady_clock::now() >= until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
 
     static Rgb pixel_now(int x, int y) {
@@ -282,7 +331,7 @@ class WindowXvfb : public testing::Test {
     static inline std::filesystem::path framebuffer_dir_;
 };
 
-TEST_F(WindowXvfb, ReaderShowsTheHeadlessPictureAtTwiceItsSizeAndTakesKeys) {
+TEST_F(WindowXvfb, ReaderShowsTheHeadlessPictureAtTwiceItsSizeAtFourToThreeAndTakesKeys) {
     const TempDir temp(test_support::make_temp_dir("xvfb_pictures"));
     const std::filesystem::path& dir = temp.path;
     const test_support::RunResult headless = test_support::run_headless(
@@ -293,8 +342,8 @@ TEST_F(WindowXvfb, ReaderShowsTheHeadlessPictureAtTwiceItsSizeAndTakesKeys) {
     ASSERT_FALSE(headless.dumps.empty()) << headless.errors;
     const Image first = read_png((dir / "first.png").string());
     const Image second = read_png((dir / "second.png").string());
-    ASSERT_EQ(first.width, 640);
-    ASSERT_EQ(second.height, 400);
+    ASSERT_EQ(first.width, TEXT_WIDTH);
+    ASSERT_EQ(second.height, TEXT_HEIGHT);
     // The reader shows the mouse pointer as the hardware cursor: a blinking block.
     int pointer_row = -1, pointer_column = -1;
     ASSERT_EQ(std::sscanf(headless.dumps[0].field("pointer").c_str(), "%d,%d", &pointer_row,
@@ -306,13 +355,16 @@ TEST_F(WindowXvfb, ReaderShowsTheHeadlessPictureAtTwiceItsSizeAndTakesKeys) {
                              {"--display=window", "COURS.EXE"}, DEMO_DIR, environment()));
     const Geometry g = find_window("Atelier - COURS.EXE");
     ASSERT_GE(g.x, 0) << reader.errors();
-    EXPECT_EQ(g.width, 1280);
-    EXPECT_EQ(g.height, 800);
-    EXPECT_EQ(settle_on(first, g, pointer_row, pointer_column), 0);
+    // The largest whole multiple of 640 x 480 that fits the screen: text lines 2.4 rows tall.
+    EXPECT_EQ(g.width, SHOWN_WIDTH);
+    EXPECT_EQ(g.height, SHOWN_HEIGHT);
+    const Rect picture{g.x, g.y, SHOWN_WIDTH, SHOWN_HEIGHT};
+    EXPECT_EQ(settle_on(first, picture, pointer_row, pointer_column), 0);
 
-    const int cell_x = g.x + pointer_column * CELL_WIDTH + CELL_WIDTH / 2;
-    const int cell_y = g.y + pointer_row * CELL_HEIGHT + CELL_HEIGHT / 2;
-    const Rgb background = first.at(pointer_column * 8 + 4, pointer_row * 16 + 8);
+    const int cell_x = g.x + column_middle(pointer_column);
+    const int cell_y = g.y + row_middle(pointer_row);
+    const Rgb background = first.at(pointer_column * CELL_PIXELS + CELL_PIXELS / 2,
+                                    pointer_row * CELL_LINES + CELL_LINES / 2);
     bool block_seen = false, gap_seen = false;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
     while (!(block_seen && gap_seen) && std::chrono::steady_clock::now() < until) {
@@ -324,7 +376,7 @@ TEST_F(WindowXvfb, ReaderShowsTheHeadlessPictureAtTwiceItsSizeAndTakesKeys) {
     EXPECT_TRUE(block_seen && gap_seen) << "the pointer's block blinks";
 
     xdotool("key Down");
-    EXPECT_EQ(settle_on(second, g, pointer_row, pointer_column), 0);
+    EXPECT_EQ(settle_on(second, picture, pointer_row, pointer_column), 0);
 
     xdotool("key ctrl+backslash");
     EXPECT_EQ(reader.wait_exit(WAIT_MS), 130);
@@ -341,8 +393,12 @@ TEST_F(WindowXvfb, KeysAndTheMouseReachTheProgramAsThePcGivesThem) {
     ASSERT_GE(g.x, 0) << probe.errors();
     xdotool("key --delay 20 ctrl+a F1 shift+Tab alt+x ctrl+c KP_Home");
     xdotool("type --delay 20 aé");
-    const int x = g.x + 10 * CELL_WIDTH + CELL_WIDTH / 2, y = g.y + 5 * CELL_HEIGHT + 4;
-    xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+    // Text row 4 is drawn down to the window's row 191, row 5 from 192: the pointer is where
+    // the picture shows it.
+    const int x = g.x + column_middle(10);
+    xdotool("mousemove " + std::to_string(x) + " " + std::to_string(g.y + 191));
+    ASSERT_TRUE(probe.wait_output("mouse 0 80 32\n", WAIT_MS)) << probe.output();
+    xdotool("mousemove " + std::to_string(x) + " " + std::to_string(g.y + 192));
     xdotool("click 1");
     xdotool("click 3");
     ASSERT_TRUE(probe.wait_output("mouse 2 80 40\n", WAIT_MS)) << probe.output();
@@ -351,8 +407,8 @@ TEST_F(WindowXvfb, KeysAndTheMouseReachTheProgramAsThePcGivesThem) {
 
     const std::vector<std::string> wanted = {
         "key 1E01",      "key 3B00",      "key 0F00",      "key 2D00",      "key 0000 break",
-        "key 4700",      "key 1E61",      "key 0082",      "mouse 0 80 40", "mouse 1 80 40",
-        "mouse 0 80 40", "mouse 2 80 40", "mouse 0 80 40", "key 011B",
+        "key 4700",      "key 1E61",      "key 0082",      "mouse 0 80 32", "mouse 0 80 40",
+        "mouse 1 80 40", "mouse 0 80 40", "mouse 2 80 40", "mouse 0 80 40", "key 011B",
     };
     std::istringstream lines(probe.output());
     std::string line;
@@ -382,6 +438,72 @@ TEST_F(WindowXvfb, ClosingTheWindowEndsTheChainWithStatusZero) {
 #endif
 }
 
+// Super+F fills the screen with the window and brings it back: the picture stays the largest
+// whole multiple at 4:3, in the middle of the screen on black, and the mouse still finds its
+// cells; the key reaches no program.
+TEST_F(WindowXvfb, SuperFTogglesFullScreenWithThePictureAtFourToThreeOnBlack) {
+#ifndef ATELIER_XLIB
+    GTEST_SKIP() << "the X headers are needed";
+#else
+    window_test::WindowManager manager;
+    ASSERT_TRUE(manager.start(display_));
+    const TempDir dir(test_support::make_temp_dir("xvfb_probe"));
+    ProcessRun probe;
+    ASSERT_TRUE(probe.start(test_support::test_bin_dir() / "window_probe",
+                            {"--display=window", "keys"}, dir.path, environment()));
+    ASSERT_TRUE(probe.wait_output("ready\n", WAIT_MS)) << probe.errors();
+    const std::string title = "Atelier - window_probe";
+    Geometry g = find_window(title);
+    ASSERT_GE(g.x, 0) << probe.errors();
+    // At the screen's corner, so that the full screen's picture is somewhere else.
+    xdotool("windowmove --sync " + g.id + " 0 0");
+    g = find_window(title);
+    ASSERT_EQ(g.x, 0);
+    ASSERT_EQ(g.y, 0);
+    // The host's pointer away from the title row, where it will stay.
+    xdotool("mousemove " + std::to_string(column_middle(40)) + " " +
+            std::to_string(row_middle(12)));
+    // The title's blue cells begin at the picture's corner and are 38 rows tall.
+    ASSERT_TRUE(wait_for_pixels({{{1, 1}, BLUE}, {{1, 37}, BLUE}, {{1, 38}, BLACK}}));
+
+    xdotool("key super+f");
+    g = wait_for_size(title, SCREEN_WIDTH, SCREEN_HEIGHT);
+    EXPECT_EQ(g.width, SCREEN_WIDTH);
+    EXPECT_EQ(g.height, SCREEN_HEIGHT);
+    EXPECT_EQ(g.x, 0);
+    EXPECT_EQ(g.y, 0);
+    const int left = (SCREEN_WIDTH - SHOWN_WIDTH) / 2, top = (SCREEN_HEIGHT - SHOWN_HEIGHT) / 2;
+    EXPECT_TRUE(wait_for_pixels({{{left - 1, top + 1}, BLACK},
+                                 {{left + 1, top - 1}, BLACK},
+                                 {{left + 1, top + 1}, BLUE},
+                                 {{left + 1, top + 37}, BLUE},
+                                 {{left + 1, top + 38}, BLACK}}))
+        << "2x at 4:3 in the middle";
+    const int x = left + column_middle(10);
+    xdotool("mousemove " + std::to_string(x) + " " + std::to_string(top + 191));
+    ASSERT_TRUE(probe.wait_output("mouse 0 80 32\n", WAIT_MS)) << probe.output();
+    xdotool("mousemove " + std::to_string(x) + " " + std::to_string(top + 192));
+    xdotool("click 1");
+    ASSERT_TRUE(probe.wait_output("mouse 1 80 40\n", WAIT_MS)) << probe.output();
+
+    xdotool("key super+f");
+    g = wait_for_size(title, SHOWN_WIDTH, SHOWN_HEIGHT);
+    EXPECT_EQ(g.width, SHOWN_WIDTH);
+    EXPECT_EQ(g.height, SHOWN_HEIGHT);
+    ASSERT_GE(g.x, 0);
+    EXPECT_TRUE(wait_for_pixels({{{g.x + 1, g.y + 1}, BLUE}, {{g.x + 1, g.y + 38}, BLACK}}));
+    xdotool("mousemove " + std::to_string(g.x + column_middle(20)) + " " +
+            std::to_string(g.y + row_middle(10)));
+    xdotool("click 3");
+    ASSERT_TRUE(probe.wait_output("mouse 2 160 80\n", WAIT_MS)) << probe.output();
+
+    ASSERT_TRUE(window_test::ask_to_close(display_, std::stoul(g.id)));
+    EXPECT_EQ(probe.wait_exit(WAIT_MS), 0);
+    EXPECT_EQ(probe.output().find("key "), std::string::npos) << probe.output();
+    EXPECT_EQ(probe.errors(), "");
+#endif
+}
+
 TEST_F(WindowXvfb, BellFlashesTheWindowWhenNoAudioDeviceOpens) {
     const TempDir dir(test_support::make_temp_dir("xvfb_probe"));
     ProcessRun probe;
@@ -392,7 +514,7 @@ TEST_F(WindowXvfb, BellFlashesTheWindowWhenNoAudioDeviceOpens) {
     ASSERT_TRUE(probe.wait_output("ready\n", WAIT_MS)) << probe.errors();
     const Geometry g = find_window("Atelier - window_probe");
     ASSERT_GE(g.x, 0);
-    const int x = g.x + 10 * CELL_WIDTH, y = g.y + 10 * CELL_HEIGHT;  // a black blank cell
+    const int x = g.x + column_middle(10), y = g.y + row_middle(10);  // a black blank cell
     ASSERT_TRUE(pixel_now(x, y) == Rgb{});
     xdotool("key b");
     bool flashed = false;

@@ -45,7 +45,7 @@ using window::Rect;
 using window::Size;
 
 constexpr int BELL_FLASH_MS = 100;
-constexpr int MIN_WINDOW_WIDTH = 320, MIN_WINDOW_HEIGHT = 200;
+constexpr int MIN_WINDOW_WIDTH = 320, MIN_WINDOW_HEIGHT = 240;  // 4:3
 constexpr int BYTES_PER_PIXEL = 3;
 
 // SDL's video drivers that show nothing to anyone.
@@ -369,6 +369,13 @@ class WindowFrontend final : public PacedFrontend {
         end_chain(EXIT_WINDOW_CLOSED);
     }
 
+    // Full screen at the desktop's own resolution, with no change of the display's mode.
+    void toggle_fullscreen() {
+        const bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN;
+        SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        present_wanted_ = true;
+    }
+
     bool key_down(const SDL_Keysym& keysym) {
         const KeyTranslation t = window::translate_key(keysym.sym, keysym.mod);
         suppress_text_ = t.text_follows;
@@ -380,6 +387,9 @@ class WindowFrontend final : public PacedFrontend {
                 return deliver(MachineInput::ctrl_break());
             case KeyAction::EndChain:
                 end_chain(EXIT_EMERGENCY);
+                return false;
+            case KeyAction::ToggleFullscreen:
+                toggle_fullscreen();
                 return false;
             default:
                 return false;
@@ -473,6 +483,8 @@ class WindowFrontend final : public PacedFrontend {
                                              SDL_TEXTUREACCESS_STREAMING, frame.width,
                                              frame.height));
             if (!texture_) return false;
+            // Never smoothed: each of the PC's pixels shows as a block of its own colour.
+            SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
             image_size_ = {frame.width, frame.height};
         }
         SDL_UpdateTexture(texture_.get(), nullptr, frame.pixels.data(),
@@ -485,12 +497,8 @@ class WindowFrontend final : public PacedFrontend {
         if (!texture_) return;
         Size output;
         SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height);
-        const Rect r = window::fit_rect(output, window::shown_size(image_size_));
+        const Rect r = window::picture_rect(output, window::shown_size(image_size_));
         picture_rect_ = r;
-        // Whole multiples keep the pixels sharp; any other scale is smoothed.
-        const bool whole = r.width > 0 && r.height > 0 && r.width % image_size_.width == 0 &&
-                           r.height % image_size_.height == 0;
-        SDL_SetTextureScaleMode(texture_.get(), whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
         SDL_RenderClear(renderer_.get());
         const SDL_Rect target{r.x, r.y, r.width, r.height};

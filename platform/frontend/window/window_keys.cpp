@@ -13,6 +13,7 @@ constexpr SDL_Keycode FIRST_PRINTABLE = 0x20;
 constexpr SDL_Keycode LAST_PRINTABLE = 0x7E;
 constexpr uint8_t FIRST_TYPED_CHARACTER = 0x20;  // controls come as keys, not as text
 constexpr uint8_t ASCII_DEL = 0x7F;
+constexpr SDL_Keycode FULLSCREEN_KEY = SDLK_f;  // with Super alone
 
 struct NamedSdlKey {
     SDL_Keycode sdl;
@@ -79,6 +80,8 @@ KeyTranslation key(std::optional<uint16_t> code, bool text_follows) {
 KeyTranslation translate_key(SDL_Keycode sdl_key, uint16_t modifiers) {
     const bool shift = modifiers & KMOD_SHIFT;
     const bool ctrl = modifiers & KMOD_CTRL;
+    if (sdl_key == FULLSCREEN_KEY && (modifiers & KMOD_GUI) && !ctrl && !(modifiers & KMOD_ALT))
+        return {KeyAction::ToggleFullscreen, 0, true};
     if (const std::optional<NamedKey> named = find_named(sdl_key, modifiers)) {
         return key(named_key_code(*named, {shift, ctrl, (modifiers & KMOD_ALT) != 0}), false);
     }

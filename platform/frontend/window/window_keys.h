@@ -15,6 +15,9 @@ enum class KeyAction : uint8_t {
     Key,       // key_code goes into the keyboard buffer
     Break,     // Ctrl-Break
     EndChain,  // Ctrl+\: the whole chain ends at once
+    // Super+F (the Windows key and F): the window fills the screen, or comes back. The PC's
+    // keyboards had no such key and its BIOS no code for it, so no DOS program can want it.
+    ToggleFullscreen,
 };
 
 struct KeyTranslation {
@@ -26,8 +29,9 @@ struct KeyTranslation {
 
 // SDL_KEYDOWN: the keys that type no text (Enter, Esc, Tab, Backspace, the cursor and editing
 // keys, F1-F12, the keypad without Num Lock) with Shift, Ctrl and Alt as the PC gives them,
-// Ctrl+letters and Alt+letters, Ctrl+C and Ctrl+Break as Ctrl-Break. Alt is the left Alt key
-// for the typewriter keys: the right one is AltGr on most layouts, and types characters.
+// Ctrl+letters and Alt+letters, Ctrl+C and Ctrl+Break as Ctrl-Break, and Super+F for the
+// window. Alt is the left Alt key for the typewriter keys: the right one is AltGr on most
+// layouts, and types characters.
 KeyTranslation translate_key(SDL_Keycode key, uint16_t modifiers);
 
 // SDL_TEXTINPUT: the code of each printable CP437 character of the UTF-8 text, in order;

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
+#include "platform/video/picture_renderer.h"
+
 namespace platform::window {
 
 namespace {
 
-constexpr int INITIAL_SCALE = 2;
+constexpr int UNKNOWN_DESKTOP_SCALE = 2;
 constexpr int DRIVER_WIDTH = 640, DRIVER_HEIGHT = 200;  // the virtual screen
 constexpr int DRIVER_ROW_HEIGHT = 8;
 constexpr int TEXT_ROWS = 25;
@@ -18,34 +20,67 @@ int clamp_to(int value, int limit) {
     return std::clamp(value, 0, std::max(limit - 1, 0));
 }
 
+int rounded_ratio(int64_t numerator, int64_t denominator) {
+    return static_cast<int>((numerator + denominator / 2) / denominator);
+}
+
+Rect centred(Size output, Size picture) {
+    return {(output.width - picture.width) / 2, (output.height - picture.height) / 2, picture.width,
+            picture.height};
+}
+
+// How many times the shown size fits the output whole, 0 when not once.
+int whole_scale(Size output, Size shown) {
+    return std::min(output.width / shown.width, output.height / shown.height);
+}
+
+// The image's pixel that nearest-neighbour scaling shows at `offset` output pixels into a
+// picture `shown_pixels` long: the one under the output pixel's centre, or the nearest edge's.
+int sampled_pixel(int64_t offset, int image_pixels, int shown_pixels) {
+    const int64_t pixel = (2 * offset + 1) * image_pixels / (2 * int64_t{shown_pixels});
+    return static_cast<int>(std::clamp<int64_t>(pixel, 0, image_pixels - 1));
+}
+
 }  // namespace
 
 Size shown_size(Size image) {
-    if (image.width >= 2 * image.height) return {image.width, image.height * 2};
-    return image;
+    if (image.width <= 0 || image.height <= 0) return {};
+    const int64_t across = int64_t{image.width} * DISPLAY_ASPECT_HEIGHT;
+    const int64_t down = int64_t{image.height} * DISPLAY_ASPECT_WIDTH;
+    if (across >= down) return {image.width, rounded_ratio(across, DISPLAY_ASPECT_WIDTH)};
+    return {rounded_ratio(int64_t{image.height} * DISPLAY_ASPECT_WIDTH, DISPLAY_ASPECT_HEIGHT),
+            image.height};
 }
 
 Rect fit_rect(Size output, Size shown) {
     if (output.width <= 0 || output.height <= 0 || shown.width <= 0 || shown.height <= 0) return {};
-    Rect r;
+    Size fitted;
     // Compared across, so that no rounding decides which side is the tight one.
     if (int64_t{output.width} * shown.height <= int64_t{output.height} * shown.width) {
-        r.width = output.width;
-        r.height = static_cast<int>(int64_t{output.width} * shown.height / shown.width);
+        fitted = {output.width,
+                  static_cast<int>(int64_t{output.width} * shown.height / shown.width)};
     } else {
-        r.height = output.height;
-        r.width = static_cast<int>(int64_t{output.height} * shown.width / shown.height);
+        fitted = {static_cast<int>(int64_t{output.height} * shown.width / shown.height),
+                  output.height};
     }
-    r.x = (output.width - r.width) / 2;
-    r.y = (output.height - r.height) / 2;
-    return r;
+    return centred(output, fitted);
+}
+
+Rect picture_rect(Size output, Size shown) {
+    if (output.width <= 0 || output.height <= 0 || shown.width <= 0 || shown.height <= 0) return {};
+    const int scale = whole_scale(output, shown);
+    if (scale < 1) return fit_rect(output, shown);
+    return centred(output, {shown.width * scale, shown.height * scale});
 }
 
 Size initial_window_size(Size shown, Size desktop) {
-    const Size doubled{shown.width * INITIAL_SCALE, shown.height * INITIAL_SCALE};
-    const bool known = desktop.width > 0 && desktop.height > 0;
-    if (known && (doubled.width > desktop.width || doubled.height > desktop.height)) return shown;
-    return doubled;
+    if (shown.width <= 0 || shown.height <= 0) return {};
+    if (desktop.width <= 0 || desktop.height <= 0)
+        return {shown.width * UNKNOWN_DESKTOP_SCALE, shown.height * UNKNOWN_DESKTOP_SCALE};
+    const int scale = whole_scale(desktop, shown);
+    if (scale >= 1) return {shown.width * scale, shown.height * scale};
+    const Rect fitted = fit_rect(desktop, shown);
+    return {fitted.width, fitted.height};
 }
 
 DriverPosition driver_position(const PointerMapping& m, int window_x, int window_y) {
@@ -54,12 +89,8 @@ DriverPosition driver_position(const PointerMapping& m, int window_x, int window
         return {};
     const int64_t output_x = int64_t{window_x} * m.output.width / m.window.width;
     const int64_t output_y = int64_t{window_y} * m.output.height / m.window.height;
-    const int image_x =
-        clamp_to(static_cast<int>((output_x - m.picture.x) * m.image.width / m.picture.width),
-                 m.image.width);
-    const int image_y =
-        clamp_to(static_cast<int>((output_y - m.picture.y) * m.image.height / m.picture.height),
-                 m.image.height);
+    const int image_x = sampled_pixel(output_x - m.picture.x, m.image.width, m.picture.width);
+    const int image_y = sampled_pixel(output_y - m.picture.y, m.image.height, m.picture.height);
     if (m.text) {
         const int columns = std::max(m.columns, 1);
         const int column = image_x * columns / m.image.width;

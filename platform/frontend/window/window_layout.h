@@ -14,16 +14,21 @@ struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The size an image is shown at when nothing scales it: its pixels square, except that an
-// image with fewer than half as many lines as columns (CGA 640 x 200, Hercules 720 x 348) has
-// every line shown twice, as its monitor stretched it.
+// The size an image is shown at on the PC's monitor, which showed every mode 4:3: as wide as
+// the image and three quarters of that high (text's 640 x 400 as 640 x 480, 320 x 200 as
+// 320 x 240, Hercules 720 x 348 as 720 x 540); an image taller than that keeps its lines.
 Size shown_size(Size image);
 
 // The largest rectangle of the shown size's proportions that fits the output, centred.
 Rect fit_rect(Size output, Size shown);
 
-// The window's first size: the shown size at 2x, or at 1x when that does not fit the desktop
-// (an empty desktop size: not known).
+// Where the picture is drawn in the output: the largest whole multiple of the shown size that
+// fits, centred on black; in an output smaller than the shown size, fit_rect.
+Rect picture_rect(Size output, Size shown);
+
+// The window's first size: the largest whole multiple of the shown size that fits the desktop,
+// twice the shown size when the desktop's size is not known (empty), the largest of its
+// proportions that fits when not even the shown size does.
 Size initial_window_size(Size shown, Size desktop);
 
 struct PointerMapping {
@@ -40,8 +45,9 @@ struct DriverPosition {
     bool operator==(const DriverPosition&) const = default;
 };
 
-// The driver position of a point of the window; a point beside the picture counts as its
-// nearest edge. In a text mode the position is the cell's (8 pixels a cell in 80 columns, 16
+// The driver position of a point of the window, from the image's pixel that nearest-neighbour
+// scaling shows there (the one under the point's centre); a point beside the picture counts as
+// its nearest edge. In a text mode the position is the cell's (8 pixels a cell in 80 columns, 16
 // in 40, 8 a row); in a graphics mode the image scaled to the 640 x 200 virtual screen.
 DriverPosition driver_position(const PointerMapping& mapping, int window_x, int window_y);
 
