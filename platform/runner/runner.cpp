@@ -23,10 +23,8 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/machine_options.h"
 #include "platform/machine/process_services.h"
+#include "platform/runner/frontend_modules.h"
 #include "platform/runner/host_process.h"
-#ifdef ATELIER_WINDOW_FRONTEND
-#include "platform/frontend/window/window_frontend.h"
-#endif
 
 namespace platform {
 
@@ -114,16 +112,6 @@ std::vector<uint8_t> command_tail(const std::vector<std::string>& arguments) {
     return tail;
 }
 
-std::unique_ptr<Frontend> make_frontend(DisplayKind kind, const std::string& program) {
-    if (kind == DisplayKind::Terminal) return make_terminal_frontend();
-#ifdef ATELIER_WINDOW_FRONTEND
-    if (kind == DisplayKind::Window) return make_window_frontend("Atelier - " + program);
-#else
-    (void)program;
-#endif
-    return make_headless_frontend();
-}
-
 }  // namespace
 
 // Marks the executables built on this platform, so that DOS load-and-execute knows a
@@ -186,6 +174,14 @@ std::string executable_directory() {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string(".") : self.parent_path().string();
+}
+
+// Headless is built in; the terminal and the window come from their modules, opened for such a
+// run only (a program started through DOS never opens one).
+std::unique_ptr<Frontend> make_frontend(const MachineConfig& config, const std::string& program,
+                                        std::string* reason) {
+    if (config.display == DisplayKind::Headless) return make_headless_frontend();
+    return open_frontend_module(config.display, config.program_dir, "Atelier - " + program, reason);
 }
 
 bool set_path(char (&target)[PATH_CAPACITY], const std::string& value) {
@@ -294,6 +290,12 @@ int run_first_program(int argc, char** argv, ProgramEntry entry, bool carries_im
         return EXIT_BAD_FILE;
     }
     choose_display(options, name);
+    std::unique_ptr<Frontend> frontend =
+        make_frontend(options.config, carries_image ? file.filename().string() : name, &reason);
+    if (!frontend) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), reason.c_str());
+        return EXIT_BAD_OPTIONS;
+    }
     MachineState* state = create_machine(options.config, &reason);
     if (!state) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), reason.c_str());
@@ -311,8 +313,6 @@ int run_first_program(int argc, char** argv, ProgramEntry entry, bool carries_im
                      carries_image ? file.c_str() : name.c_str(), loaded.reason.c_str());
         return EXIT_BAD_FILE;
     }
-    std::unique_ptr<Frontend> frontend =
-        make_frontend(options.config.display, carries_image ? file.filename().string() : name);
     if (!frontend->start(*state, &reason)) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), reason.c_str());
         return EXIT_BAD_OPTIONS;

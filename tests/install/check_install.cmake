@@ -1,6 +1,7 @@
 # Installs BUILD_DIR into PREFIX and checks what is there: the files EXPECTED (comma-separated,
 # relative to PREFIX) and nothing else; the demo's links reach the installed programs; the
-# installed reader runs the installed course.
+# installed reader runs the installed course and opens the installed front-end modules (the
+# window's when WINDOW is ON).
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -52,5 +53,27 @@ if(NOT status EQUAL 250 OR calculator LESS 0 OR summary LESS calculator OR
     message(FATAL_ERROR
             "the installed course did not run the installed calculator (${status}):\n"
             "${errors}${dumps}")
+endif()
+
+# The modules open: what stops the runs is each front end's own refusal, past the loading. The
+# terminal's needs a run without a controlling terminal (setsid), which it then lacks.
+find_program(SETSID setsid)
+if(SETSID)
+    execute_process(COMMAND ${SETSID} --wait ${PREFIX}/${BIN}/hyperreader --display=terminal
+                            COURS.EXE
+                    WORKING_DIRECTORY ${PREFIX}/${DEMO} INPUT_FILE /dev/null
+                    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+    if(NOT status EQUAL 2 OR NOT errors MATCHES "^hyperreader: no terminal to show the screen on")
+        message(FATAL_ERROR "the installed terminal front end did not open (${status}): ${errors}")
+    endif()
+endif()
+if(WINDOW)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=no-such-driver
+                            ${PREFIX}/${BIN}/hyperreader --display=window COURS.EXE
+                    WORKING_DIRECTORY ${PREFIX}/${DEMO} INPUT_FILE /dev/null
+                    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+    if(NOT status EQUAL 2 OR NOT errors MATCHES "^hyperreader: cannot open the window: ")
+        message(FATAL_ERROR "the installed window front end did not open (${status}): ${errors}")
+    endif()
 endif()
 file(REMOVE_RECURSE ${PREFIX})

@@ -9,9 +9,16 @@ namespace {
 
 Display* held = nullptr;
 
+// libX11 comes in with the window front end's module, opened apart from the program's global
+// scope, where RTLD_NEXT does not look.
 template <typename F>
 F next_definition(const char* name) {
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+    void* definition = dlsym(RTLD_NEXT, name);
+    if (!definition) {
+        void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        definition = x11 ? dlsym(x11, name) : nullptr;
+    }
+    return reinterpret_cast<F>(definition);
 }
 
 }  // namespace

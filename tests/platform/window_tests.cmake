@@ -8,11 +8,12 @@ atelier_test(window_input_test ${CMAKE_CURRENT_LIST_DIR}/window_input_test.cpp)
 target_link_libraries(window_input_test PRIVATE window_input)
 
 atelier_test(window_overlay_test ${CMAKE_CURRENT_LIST_DIR}/window_overlay_test.cpp)
-target_link_libraries(window_overlay_test PRIVATE platform)
+target_link_libraries(window_overlay_test PRIVATE window_frontend)
 
 # A program of the package's kind that tells on standard output what reaches it.
 add_executable(window_probe ${CMAKE_CURRENT_LIST_DIR}/window_probe.cpp)
 target_link_libraries(window_probe PRIVATE platform)
+add_dependencies(window_probe atelier_frontend_modules)
 
 function(window_e2e_test name)
     add_executable(${name} ${ARGN})

@@ -1,5 +1,6 @@
 # The window front end (SDL2); included by platform/CMakeLists.txt after the platform library.
-# Without SDL2 the programs are built without it, and --display=window is refused.
+# The programs open it as a module (platform/frontend/frontend_modules.cmake), the tests link
+# it. Without SDL2 it is not built, and --display=window is refused.
 find_package(SDL2 CONFIG QUIET)
 if(TARGET SDL2::SDL2)
     # Seen from the tests' folders too.
@@ -23,13 +24,13 @@ if(ATELIER_SDL2_TARGET)
         ${CMAKE_CURRENT_LIST_DIR}/window_layout.cpp
     )
     target_link_libraries(window_input PUBLIC key_names codepage ${ATELIER_SDL2_TARGET})
-    target_sources(platform PRIVATE
+    add_library(window_frontend STATIC
         ${CMAKE_CURRENT_LIST_DIR}/window_bell.cpp
         ${CMAKE_CURRENT_LIST_DIR}/window_frontend.cpp
         ${CMAKE_CURRENT_LIST_DIR}/window_overlay.cpp
         ${CMAKE_CURRENT_LIST_DIR}/window_x11.cpp
     )
-    target_link_libraries(platform PUBLIC window_input)
+    target_link_libraries(window_frontend PUBLIC platform window_input)
     target_compile_definitions(platform PRIVATE ATELIER_WINDOW_FRONTEND=1)
 else()
     message(STATUS "Window front end: SDL2 not found, --display=window is not built")
