@@ -81,8 +81,9 @@ TEST(FrontendModules, ProgramsLinkOnlyTheCppRuntimeLibpngAndZlib) {
     }
 }
 
-// A copy of the reader in DIR/bin, which looks for its modules in DIR/lib/atelier, then in
-// DIR/bin. Each place holds under the module's name a copy of a file, "garbage", or nothing.
+// A copy of the reader in DIR/bin, which looks for its modules where they are installed
+// (DIR/lib/atelier, written as @LIB), then in DIR/bin. Each place holds under the module's name
+// a copy of a file, "garbage", or nothing.
 struct Layout {
     const char* display;
     const char* module;
@@ -94,18 +95,18 @@ struct Layout {
 TEST(FrontendModules, MissingOrBrokenModuleIsRefusedInOneLineWithStatus2) {
     std::vector<Layout> layouts = {
         {"terminal", "atelier-frontend-terminal.so", nullptr, nullptr,
-         "atelier-frontend-terminal.so is in neither @/lib/atelier nor @/bin"},
+         "atelier-frontend-terminal.so is in neither @LIB nor @/bin"},
         {"terminal", "atelier-frontend-terminal.so", nullptr, "garbage",
          "@/bin/atelier-frontend-terminal.so: "},
         {"terminal", "atelier-frontend-terminal.so", ATELIER_FOREIGN_LIBRARY, nullptr,
-         "@/lib/atelier/atelier-frontend-terminal.so is not a front-end module"},
+         "@LIB/atelier-frontend-terminal.so is not a front-end module"},
         // The installed place comes first.
         {"terminal", "atelier-frontend-terminal.so", ATELIER_OTHER_BUILD_MODULE, "garbage",
-         "@/lib/atelier/atelier-frontend-terminal.so is from another build of the package"},
+         "@LIB/atelier-frontend-terminal.so is from another build of the package"},
     };
 #ifdef ATELIER_WINDOW_BUILT
     layouts.push_back({"window", "atelier-frontend-window.so", nullptr, nullptr,
-                       "atelier-frontend-window.so is in neither @/lib/atelier nor @/bin"});
+                       "atelier-frontend-window.so is in neither @LIB nor @/bin"});
     layouts.push_back({"window", "atelier-frontend-window.so", nullptr, "garbage",
                        "@/bin/atelier-frontend-window.so: "});
 #endif
@@ -113,22 +114,25 @@ TEST(FrontendModules, MissingOrBrokenModuleIsRefusedInOneLineWithStatus2) {
         SCOPED_TRACE(std::string(l.display) + " " + (l.in_lib ? l.in_lib : "-") + " " +
                      (l.in_bin ? l.in_bin : "-"));
         const TempDir dir("modules");
-        fs::create_directories(dir.path / "bin");
-        fs::create_directories(dir.path / "lib/atelier");
-        fs::copy_file(test_support::bin_dir() / "hyperreader", dir.path / "bin/hyperreader");
-        for (const auto& [what, place] : {std::pair{l.in_lib, "lib/atelier"}, {l.in_bin, "bin"}}) {
+        const fs::path bin = dir.path / "bin";
+        const fs::path lib = (bin / ATELIER_MODULE_DIR_FROM_BIN).lexically_normal();
+        fs::create_directories(bin);
+        fs::create_directories(lib);
+        fs::copy_file(test_support::bin_dir() / "hyperreader", bin / "hyperreader");
+        for (const auto& [what, place] : {std::pair{l.in_lib, lib}, {l.in_bin, bin}}) {
             if (!what) continue;
-            const fs::path target = dir.path / place / l.module;
+            const fs::path target = place / l.module;
             if (std::string(what) == "garbage")
                 std::ofstream(target) << "not a library\n";
             else
                 fs::copy_file(what, target);
         }
         const RunResult r = test_support::run_program(
-            dir.path / "bin/hyperreader", {std::string("--display=") + l.display, "COURS.EXE"},
-            DEMO_DIR, {"DISPLAY=:0", "SDL_VIDEODRIVER=dummy"});
+            bin / "hyperreader", {std::string("--display=") + l.display, "COURS.EXE"}, DEMO_DIR,
+            {"DISPLAY=:0", "SDL_VIDEODRIVER=dummy"});
         const std::string refusal =
-            std::regex_replace(l.refusal, std::regex("@"), dir.path.string());
+            std::regex_replace(std::regex_replace(l.refusal, std::regex("@LIB"), lib.string()),
+                               std::regex("@"), dir.path.string());
         EXPECT_EQ(r.exit_status, 2) << r.errors;
         EXPECT_EQ(r.errors.rfind(std::string("hyperreader: --display=") + l.display +
                                      " is not available: " + refusal,

@@ -9,6 +9,7 @@ target_link_libraries(frontend_modules_e2e_test PRIVATE GTest::gtest_main test_s
 target_compile_definitions(
     frontend_modules_e2e_test
     PRIVATE ATELIER_DEMO_DIR="${CMAKE_BINARY_DIR}/demo"
+            ATELIER_MODULE_DIR_FROM_BIN="${ATELIER_MODULE_DIR_FROM_BIN}"
             ATELIER_OTHER_BUILD_MODULE="$<TARGET_FILE:frontend_module_other_build>"
             ATELIER_FOREIGN_LIBRARY="$<TARGET_FILE:frontend_module_foreign>")
 if(TARGET window_frontend)
