@@ -9,6 +9,7 @@
 
 #include "fuzz/support/in_process.h"
 #include "picture/display_flow.h"
+#include "platform/board/board.h"
 #include "platform/dos/image_kind.h"
 #include "platform/dos/program_loader.h"
 
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::FeedServices services(input.control, {});
     platform::ProgramStart start = loaded.start;
     start.started_from_host = true;
-    platform::Pc pc(*state, services, start);
+    platform::Pc pc(*state, services, start, platform::board_bus());
     fuzz::run_entry(entry, pc);
     fuzz::render_last_screen(*state);
     return 0;

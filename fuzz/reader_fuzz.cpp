@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fuzz/support/in_process.h"
+#include "platform/board/board.h"
 #include "platform/dos/program_loader.h"
 #include "reader/startup.h"
 
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::FeedServices services(input.control, {reader::reader_main, &input.file, NESTED_READERS});
     platform::ProgramStart start = loaded.start;
     start.started_from_host = true;
-    platform::Pc pc(*state, services, start);
+    platform::Pc pc(*state, services, start, platform::board_bus());
     fuzz::run_entry(reader::reader_main, pc);
     fuzz::render_last_screen(*state);
     return 0;

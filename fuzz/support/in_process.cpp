@@ -9,13 +9,13 @@
 
 #include "platform/bios/bios.h"
 #include "platform/bios/key_names.h"
+#include "platform/board/board.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/memory_arena.h"
 #include "platform/dos/program_loader.h"
 #include "platform/frontend/screen_dump.h"
 #include "platform/machine/chain_lock.h"
 #include "platform/machine/clock.h"
-#include "platform/machine/machine.h"
 #include "platform/machine/machine_options.h"
 #include "platform/mouse/mouse_driver.h"
 #include "platform/video/picture_renderer.h"
@@ -118,10 +118,11 @@ platform::LoadRequest request_from_block(const Pc& pc, const std::string& dos_pa
 
 InProcessMachine::InProcessMachine() {
     platform::set_machine_clock_source(virtual_clock);
-    const platform::ParsedOptions parsed = platform::parse_machine_options({}, false);
+    const platform::ParsedOptions parsed =
+        platform::parse_machine_options({}, false, platform::adapter_has_mode);
     std::string reason;
-    state_ = platform::create_machine(parsed.config, &reason);
-    if (!state_) {
+    mapping_ = platform::create_machine(parsed.config, &reason);
+    if (!mapping_) {
         std::fprintf(stderr, "fuzz: %s\n", reason.c_str());
         std::abort();
     }
@@ -129,21 +130,23 @@ InProcessMachine::InProcessMachine() {
     // end of its last page, are marked so that a reach past the address space is caught.
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     const size_t used = sizeof(MachineState);
-    ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(state_) + used,
+    ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(&mapping_.state()) + used,
                               (used + page - 1) / page * page - used);
 }
 
 MachineState* InProcessMachine::power_on(const std::vector<std::string>& options) {
     std::vector<std::string> arguments = {CLOCK_OPTION, "--display=headless"};
     arguments.insert(arguments.end(), options.begin(), options.end());
-    platform::ParsedOptions parsed = platform::parse_machine_options(arguments, false);
+    platform::ParsedOptions parsed =
+        platform::parse_machine_options(arguments, false, platform::adapter_has_mode);
     if (!parsed.error.empty() || parsed.help) return nullptr;
     std::snprintf(parsed.config.drive_root, platform::PATH_CAPACITY, "%s", EMPTY_DRIVE);
     std::snprintf(parsed.config.program_dir, platform::PATH_CAPACITY, "%s", EMPTY_DRIVE);
     virtual_clock_ns = 0;
-    platform::reset_machine(*state_, parsed.config);
-    state_->chain.depth = 1;
-    return state_;
+    MachineState& state = mapping_.state();
+    platform::power_on_machine(state, parsed.config);
+    state.chain.depth = 1;
+    return &state;
 }
 
 std::string adapter_option(uint8_t choice) {
@@ -219,7 +222,7 @@ uint16_t FeedServices::execute(Pc& pc, const std::string& dos_path, uint16_t blo
     uint8_t code = 0;
     if (nested) {
         FeedServices child(control_, {nested_.entry, nested_.image, nested_.depth_left - 1});
-        Pc child_pc(s, child, loaded.start);
+        Pc child_pc(s, child, loaded.start, pc.bus());
         const Outcome outcome = run_entry(nested_.entry, child_pc);
         if (outcome.chain_ended) throw platform::ChainTermination{outcome.code};
         code = static_cast<uint8_t>(outcome.code);

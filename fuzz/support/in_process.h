@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz/support/fuzz_input.h"
+#include "platform/machine/machine_mapping.h"
 #include "platform/machine/machine_state.h"
 #include "platform/machine/pc.h"
 #include "platform/machine/process_services.h"
@@ -32,7 +33,7 @@ class InProcessMachine {
     platform::MachineState* power_on(const std::vector<std::string>& options);
 
   private:
-    platform::MachineState* state_ = nullptr;
+    platform::MachineMapping mapping_;
 };
 
 // Machine settings from one control byte each: the adapter, the chipset, the start mode.

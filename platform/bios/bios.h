@@ -14,7 +14,8 @@ void video_bios(Pc& pc, Regs& regs);     // INT 10h
 void keyboard_bios(Pc& pc, Regs& regs);  // INT 16h
 void timer_bios(Pc& pc, Regs& regs);     // INT 1Ah
 
-// Power-on state of the BIOS data area, the interrupt vectors and the option ROM.
+// Power-on state of the memory, the BIOS data area, the interrupt vectors and the first video
+// mode; the ROM area reads FFh until the board installs the adapter's option ROM.
 void bios_power_on(MachineState& state);
 
 // Sets a video mode as INT 10h AH=00h does; false when the adapter has no such mode.

@@ -5,7 +5,6 @@
 #include "platform/machine/machine_state.h"
 #include "platform/machine/pc.h"
 #include "platform/machine/process_services.h"
-#include "platform/mouse/mouse_driver.h"
 
 namespace platform {
 
@@ -34,7 +33,7 @@ void read_key(Pc& pc, Regs& r) {
     pc.services().empty_polls = 0;
     uint16_t code = 0;
     for (;;) {
-        deliver_mouse_events(pc);
+        pc.service_events();
         if (take_key(pc.state(), true, &code)) break;
         pc.services().await_input(pc);
     }
@@ -49,11 +48,11 @@ bool key_in_buffer(MachineState& s) {
 
 void poll_key(Pc& pc, Regs& r) {
     ProcessServices& services = pc.services();
-    bool event = deliver_mouse_events(pc);
+    bool event = pc.service_events();
     uint16_t code = 0;
     if (!event && !key_in_buffer(pc.state()) && ++services.empty_polls >= POLLS_BEFORE_SLEEP) {
         pc.services().await_input(pc);
-        event = deliver_mouse_events(pc);
+        event = pc.service_events();
     }
     if (take_key(pc.state(), false, &code)) {
         services.empty_polls = 0;

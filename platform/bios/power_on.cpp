@@ -1,12 +1,11 @@
 // What the machine holds after the power-on self test: interrupt vectors, the BIOS data
-// area, the video option ROM and the first video mode.
+// area and the first video mode (the board installs the adapter's option ROM).
 #include <cstring>
 
 #include "platform/bios/bios.h"
 #include "platform/machine/bios_data_area.h"
 #include "platform/machine/machine_state.h"
 #include "platform/video/video_modes.h"
-#include "platform/video/video_rom.h"
 
 namespace platform {
 
@@ -49,7 +48,6 @@ void bios_power_on(MachineState& s) {
     bda::write16(s, bda::KEYBOARD_TAIL, bda::KEYBOARD_BUFFER);
     bda::write16(s, bda::KEYBOARD_BUFFER_START_PTR, bda::KEYBOARD_BUFFER);
     bda::write16(s, bda::KEYBOARD_BUFFER_END_PTR, bda::KEYBOARD_BUFFER_END);
-    install_video_rom(s);
     if (s.config.adapter == AdapterKind::Ega || s.config.adapter == AdapterKind::Vga) {
         bda::write8(s, bda::CHARACTER_HEIGHT, EGA_CHARACTER_HEIGHT);
     }

@@ -2,8 +2,8 @@
 // colour registers (VGA), one at a time or as a block in the caller's memory.
 #include "platform/bios/video_bios_services.h"
 #include "platform/machine/pc.h"
+#include "platform/machine/video_state.h"
 #include "platform/video/vga_registers.h"
-#include "platform/video/video_state.h"
 
 namespace platform {
 

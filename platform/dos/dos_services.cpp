@@ -1,7 +1,6 @@
 // INT 21h: the DOS services that the programs of the package call.
 #include <string>
 
-#include "platform/bios/bios.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/file_name_parse.h"
 #include "platform/dos/file_services.h"

@@ -9,8 +9,6 @@
 #include <ctime>
 #include <optional>
 
-#include "platform/video/video_modes.h"
-
 namespace platform {
 
 namespace {
@@ -103,10 +101,10 @@ const char* adapter_name(AdapterKind adapter) {
 }
 
 // The BIOS modes of the adapter, as "00 01 02 03".
-std::string mode_list(const MachineConfig& c) {
+std::string mode_list(const MachineConfig& c, VideoModeCheck has_mode) {
     std::string list;
     for (unsigned mode = 0; mode <= HIGHEST_MODE; ++mode) {
-        if (!find_video_mode(c.adapter, static_cast<uint8_t>(mode), c.svga)) continue;
+        if (!has_mode(c.adapter, static_cast<uint8_t>(mode), c.svga)) continue;
         char number[4];
         std::snprintf(number, sizeof number, "%s%02X", list.empty() ? "" : " ", mode);
         list += number;
@@ -165,6 +163,7 @@ constexpr option LONG_OPTIONS[] = {
 constexpr char SHORT_OPTIONS[] = "+:h";
 
 struct Parser {
+    VideoModeCheck has_mode = nullptr;
     ParsedOptions out;
     Environment environment;
     bool start_mode_given = false;
@@ -307,12 +306,12 @@ struct Parser {
         if (!start_mode_given) {
             c.start_mode =
                 (c.adapter == AdapterKind::Mda || c.adapter == AdapterKind::Hercules) ? 0x07 : 0x03;
-        } else if (!find_video_mode(c.adapter, c.start_mode, c.svga)) {
+        } else if (!has_mode(c.adapter, c.start_mode, c.svga)) {
             char mode[4];
             std::snprintf(mode, sizeof mode, "%02X", c.start_mode);
             return fail(std::string("--start-mode=") + mode +
                         ": --adapter=" + adapter_name(c.adapter) +
-                        " has no such mode (its modes: " + mode_list(c) + ")");
+                        " has no such mode (its modes: " + mode_list(c, has_mode) + ")");
         }
         size_t used = 0;
         for (const std::string& s : environment.strings)
@@ -332,8 +331,10 @@ struct Parser {
 
 }  // namespace
 
-ParsedOptions parse_machine_options(const std::vector<std::string>& arguments, bool on_a_tty) {
+ParsedOptions parse_machine_options(const std::vector<std::string>& arguments, bool on_a_tty,
+                                    VideoModeCheck has_mode) {
     Parser p;
+    p.has_mode = has_mode;
     p.out.config.display = on_a_tty ? DisplayKind::Terminal : DisplayKind::Headless;
     // getopt_long's argv: a program name in front, the words as it may see them.
     std::vector<std::string> words{"program"};

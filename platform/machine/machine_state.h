@@ -17,8 +17,9 @@
 #include <cstdint>
 
 #include "platform/machine/far_pointer.h"
+#include "platform/machine/mouse_state.h"
+#include "platform/machine/video_state.h"
 #include "platform/machine/wake_word.h"
-#include "platform/video/video_state.h"
 
 namespace platform {
 
@@ -51,29 +52,6 @@ struct MachineConfig {
     // The DOS environment of the first program: NUL-terminated strings, ended by an empty one.
     char environment[ENVIRONMENT_CAPACITY] = {};
     uint16_t environment_bytes = 0;  // including the final empty string
-};
-
-// Keys travel from the front end into the BIOS keyboard buffer in the BIOS data area; the
-// mouse's reports wait here until the driver takes them.
-constexpr int MOUSE_QUEUE_CAPACITY = 64;
-struct MouseReport {
-    uint16_t buttons = 0;   // bit 0 left, bit 1 right, bit 2 middle
-    uint16_t x = 0, y = 0;  // driver positions, pixels of the virtual screen
-};
-
-// The driver runs in the running program, which alone writes its state; the front end reads
-// show_count, x, y and text_cursor_type to draw the pointer (display scan).
-struct MouseState {
-    bool installed = false;   // a driver sits behind INT 33h; set at creation, read-only
-    int16_t show_count = -1;  // the pointer shows while this is 0
-    uint16_t x = 0, y = 0;
-    uint16_t buttons = 0;
-    uint16_t event_mask = 0;
-    uint32_t handler_owner = 0;  // the chain depth of the program whose handler is installed
-    uint16_t text_cursor_type = 0;
-    // The reports: under the chain lock (the front end adds them, the driver takes them).
-    uint16_t queue_head = 0, queue_tail = 0;
-    MouseReport queue[MOUSE_QUEUE_CAPACITY];
 };
 
 // How the programs of the chain and the front end meet. A sleeper takes the chain lock, checks
@@ -117,13 +95,20 @@ struct MachineState {
     MachineConfig config;
     ClockState clock;
     ChainState chain;
+    // The devices' records (video_state.h, mouse_state.h): plain data, which the devices in
+    // their own folders read and write.
     VideoState video;  // the running program's; the front end reads it (display scan)
-    MouseState mouse;
+    MouseState mouse;  // keys travel in the BIOS keyboard buffer in `memory`, reports here
     // The running program's, but for: the BIOS keyboard buffer (its head, tail and slots) and
     // the break flag at 0040:0071, which the front end writes: under the chain lock; the
     // display's part (text memory, the BIOS data area's video fields), which the front end
     // reads (display scan).
     uint8_t memory[ADDRESS_SPACE_BYTES];
 };
+
+// The machine as it is before any device powers on: every record at its defaults, all memory
+// zero, the chain lock ready, the clock started, `config` in place. The board's power-on goes on
+// from here.
+void clear_machine(MachineState& state, const MachineConfig& config);
 
 }  // namespace platform

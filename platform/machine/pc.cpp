@@ -1,33 +1,28 @@
 #include "platform/machine/pc.h"
 
-#include "platform/bios/bios.h"
-#include "platform/dos/dos.h"
+#include <utility>
+
 #include "platform/machine/machine_state.h"
 #include "platform/machine/process_services.h"
-#include "platform/mouse/mouse_driver.h"
-#include "platform/video/video_memory.h"
-#include "platform/video/video_ports.h"
 
 namespace platform {
 
-namespace {
-constexpr uint32_t ROM_START = 0xC0000;  // option ROMs and the system BIOS: writes are lost
-}
-
-Pc::Pc(MachineState& state, ProcessServices& services, const ProgramStart& start)
-    : state_(state), services_(services), start_(start) {}
+Pc::Pc(MachineState& state, ProcessServices& services, const ProgramStart& start, Bus bus)
+    : state_(state), services_(services), start_(start), bus_(std::move(bus)) {}
 
 uint8_t Pc::read_linear8(uint32_t linear) const {
     linear &= ADDRESS_MASK;
-    if (video_memory_claims(state_, linear)) return video_memory_read(state_, linear);
+    const MemoryRange* range = bus_.memory_at(linear);
+    if (range && range->read && (!range->claims || range->claims(state_, linear)))
+        return range->read(state_, linear);
     return state_.memory[linear];
 }
 
 void Pc::write_linear8(uint32_t linear, uint8_t value) {
     linear &= ADDRESS_MASK;
-    if (linear >= ROM_START) return;
-    if (video_memory_claims(state_, linear)) {
-        video_memory_write(state_, linear, value);
+    const MemoryRange* range = bus_.memory_at(linear);
+    if (range && (!range->claims || range->claims(state_, linear))) {
+        if (range->write) range->write(state_, linear, value);
         return;
     }
     state_.memory[linear] = value;
@@ -53,11 +48,13 @@ void Pc::write16(uint16_t segment, uint16_t offset, uint16_t value) {
 }
 
 uint8_t Pc::in8(uint16_t port) {
-    return video_port_read(state_, port);
+    const PortRange* range = bus_.ports_at(port);
+    return range && range->read ? range->read(state_, port) : OPEN_BUS;
 }
 
 void Pc::out8(uint16_t port, uint8_t value) {
-    video_port_write(state_, port, value);
+    const PortRange* range = bus_.ports_at(port);
+    if (range && range->write) range->write(state_, port, value);
 }
 
 void Pc::out16(uint16_t port, uint16_t value) {
@@ -71,32 +68,16 @@ void Pc::disable_interrupts() {
 
 void Pc::enable_interrupts() {
     services_.interrupts_enabled = true;
-    deliver_mouse_events(*this);
+    service_events();
+}
+
+bool Pc::service_events() {
+    const EventSource source = bus_.event_source();
+    return source && source(*this);
 }
 
 void Pc::intr(uint8_t number, Regs& regs) {
-    switch (number) {
-        case 0x10:
-            video_bios(*this, regs);
-            break;
-        case 0x16:
-            keyboard_bios(*this, regs);
-            break;
-        case 0x1A:
-            timer_bios(*this, regs);
-            break;
-        case 0x20:
-            dos_terminate(*this);
-            break;
-        case 0x21:
-            dos_services(*this, regs);
-            break;
-        case 0x33:
-            mouse_driver(*this, regs);
-            break;
-        default:
-            break;  // no handler: IRET at once
-    }
+    if (const InterruptHandler handler = bus_.interrupt(number)) handler(*this, regs);
 }
 
 }  // namespace platform

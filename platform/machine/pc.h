@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/machine/bus.h"
 #include "platform/machine/far_pointer.h"
 #include "platform/machine/regs.h"
 
@@ -23,7 +24,8 @@ struct ProgramStart {
 
 class Pc {
   public:
-    Pc(MachineState& state, ProcessServices& services, const ProgramStart& start);
+    // `bus` says which device answers what: the board's wiring (platform/board).
+    Pc(MachineState& state, ProcessServices& services, const ProgramStart& start, Bus bus);
     Pc(const Pc&) = delete;
     Pc& operator=(const Pc&) = delete;
 
@@ -44,9 +46,14 @@ class Pc {
     void out8(uint16_t port, uint8_t value);
     void out16(uint16_t port, uint16_t value);  // low byte to port, high byte to port + 1
 
-    // The interrupt flag (CLI / STI).
+    // The interrupt flag (CLI / STI). STI delivers what waited meanwhile.
     void disable_interrupts();
     void enable_interrupts();
+
+    // Delivers the devices' pending hardware events to the running program (the mouse
+    // driver's reports), as their interrupts would when the flag allows; true when any came.
+    // The BIOS calls it where a program waits for or polls its input.
+    bool service_events();
 
     // A software interrupt: INT n with the given registers, which it updates.
     // INT 21h AH=4Ch and INT 20h do not return: they end the program.
@@ -56,11 +63,13 @@ class Pc {
     MachineState& state() { return state_; }
     const MachineState& state() const { return state_; }
     ProcessServices& services() { return services_; }
+    const Bus& bus() const { return bus_; }
 
   private:
     MachineState& state_;
     ProcessServices& services_;
     ProgramStart start_;
+    Bus bus_;
 };
 
 // The program's entry: runs until the program ends through DOS.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/machine/chain_lock.h"
-#include "platform/machine/display_scan.h"
 #include "platform/machine/machine_state.h"
 #include "platform/machine/pc.h"
 #include "platform/machine/process_services.h"
@@ -81,14 +80,6 @@ bool deliver_mouse_events(Pc& pc) {
         }
     }
     return any;
-}
-
-DISPLAY_SCAN int mouse_pointer_cell(const MachineState& s, int* row, int* column) {
-    if (!s.mouse.installed) return -2;
-    if (s.mouse.show_count < 0) return -1;
-    *row = s.mouse.y / 8;
-    *column = s.mouse.x / 8;
-    return 0;
 }
 
 void mouse_driver(Pc& pc, Regs& r) {

@@ -25,7 +25,6 @@
 #include "platform/frontend/terminal/terminal_handover.h"
 #include "platform/machine/chain_lock.h"
 #include "platform/machine/input_wait.h"
-#include "platform/machine/machine.h"
 #include "platform/machine/machine_state.h"
 #include "platform/machine/pc.h"
 
@@ -141,6 +140,7 @@ std::vector<std::string> interpreter_arguments(const std::string& tail) {
 struct Launch {
     std::vector<std::string> arguments;
     bool joins_machine = false;  // a platform program: it maps the machine
+    int machine_fd = -1;         // the machine's mapping, which such a program inherits
     bool uses_host_terminal = false;
 };
 
@@ -152,7 +152,7 @@ std::vector<std::string> child_environment(const Launch& launch, const ProgramSt
     }
     if (launch.joins_machine) {
         char value[96];
-        std::snprintf(value, sizeof value, "%s%d,%X,%X,%u", prefix.c_str(), machine_descriptor(),
+        std::snprintf(value, sizeof value, "%s%d,%X,%X,%u", prefix.c_str(), launch.machine_fd,
                       start.psp_segment, start.image_segment, start.image_bytes);
         env.emplace_back(value);
     }
@@ -302,6 +302,7 @@ uint16_t HostProcess::execute(Pc& pc, const std::string& dos_path, uint16_t bloc
     if (block.fcb2.segment != NO_FCB) request.fcb2 = read_far(pc, block.fcb2, FCB_COPY_BYTES);
 
     Launch launch;
+    launch.machine_fd = machine_.descriptor();
     LoadResult loaded;
     if (interpreter) {
         launch.arguments = interpreter_arguments(tail_text(request.command_tail));

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/machine/machine_mapping.h"
 #include "platform/machine/process_services.h"
 
 namespace platform {
@@ -14,6 +15,9 @@ constexpr const char* MACHINE_VARIABLE = "ATELIER_MACHINE";
 
 class HostProcess final : public ProcessServices {
   public:
+    // `machine` is the mapping that the programs it starts attach to.
+    explicit HostProcess(const MachineMapping& machine) : machine_(machine) {}
+
     uint16_t execute(Pc& pc, const std::string& dos_path, uint16_t parameter_block_segment,
                      uint16_t parameter_block_offset, uint8_t* exit_code) override;
     void host_output(uint8_t ch) override { output_.push_back(static_cast<char>(ch)); }
@@ -22,6 +26,7 @@ class HostProcess final : public ProcessServices {
     std::string output_text() const;
 
   private:
+    const MachineMapping& machine_;
     std::string output_;
 };
 

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/board/board.h"
 #include "platform/codepage/cp437.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/memory_arena.h"
 #include "platform/dos/program_loader.h"
 #include "platform/frontend/frontend.h"
 #include "platform/machine/chain_lock.h"
-#include "platform/machine/machine.h"
 #include "platform/machine/machine_options.h"
 #include "platform/machine/process_services.h"
 #include "platform/runner/frontend_modules.h"
@@ -148,8 +148,8 @@ int run_attached(const char* description, ProgramEntry entry) {
         return EXIT_BAD_OPTIONS;
     }
     std::string reason;
-    MachineState* state = attach_machine(fd, &reason);
-    if (!state) {
+    const MachineMapping machine = MachineMapping::attach(fd, &reason);
+    if (!machine) {
         std::fprintf(stderr, "cannot join the machine of the starting program: %s\n",
                      reason.c_str());
         return EXIT_BAD_OPTIONS;
@@ -161,12 +161,12 @@ int run_attached(const char* description, ProgramEntry entry) {
     // as signals, while a host program has the terminal, they are that program's alone.
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGQUIT, SIG_IGN);
-    HostProcess services;
+    HostProcess services(machine);
     ProgramStart start;
     start.psp_segment = static_cast<uint16_t>(psp);
     start.image_segment = static_cast<uint16_t>(image);
     start.image_bytes = bytes;
-    Pc pc(*state, services, start);
+    Pc pc(machine.state(), services, start, board_bus());
     return run_entry(entry, pc).code;
 }
 
@@ -239,7 +239,7 @@ int run_first_program(int argc, char** argv, ProgramEntry entry, bool carries_im
                       const ProgramHelp& help) {
     const std::string name = program_name(argv[0]);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    ParsedOptions options = parse_machine_options(arguments, false);
+    ParsedOptions options = parse_machine_options(arguments, false, adapter_has_mode);
     if (options.help) {
         std::fputs(program_help_text(name, help).c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : EXIT_BAD_FILE;
@@ -290,17 +290,21 @@ int run_first_program(int argc, char** argv, ProgramEntry entry, bool carries_im
         return EXIT_BAD_FILE;
     }
     choose_display(options, name);
+    // Declared before the front end and the Pc, so that it outlives both; made after the front
+    // end, so that a front end that cannot run is refused before any machine exists.
+    MachineMapping machine;
     std::unique_ptr<Frontend> frontend =
         make_frontend(options.config, carries_image ? file.filename().string() : name, &reason);
     if (!frontend) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), reason.c_str());
         return EXIT_BAD_OPTIONS;
     }
-    MachineState* state = create_machine(options.config, &reason);
-    if (!state) {
+    machine = create_machine(options.config, &reason);
+    if (!machine) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), reason.c_str());
         return EXIT_BAD_FILE;
     }
+    MachineState* state = &machine.state();
     LoadRequest request;
     std::vector<std::string> tail_words = options.program_arguments;
     if (!carries_image) tail_words.insert(tail_words.begin(), name);
@@ -321,10 +325,10 @@ int run_first_program(int argc, char** argv, ProgramEntry entry, bool carries_im
         ChainLock lock(*state);
         state->chain.depth = 1;
     }
-    HostProcess services;
+    HostProcess services(machine);
     ProgramStart start = loaded.start;
     start.started_from_host = true;
-    Pc pc(*state, services, start);
+    Pc pc(*state, services, start, board_bus());
     const ProgramOutcome outcome = run_entry(entry, pc);
     if (outcome.chain_ended) {
         frontend->chain_terminated(outcome.code);

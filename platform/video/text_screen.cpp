@@ -5,7 +5,6 @@
 #include "platform/machine/bios_data_area.h"
 #include "platform/machine/display_scan.h"
 #include "platform/machine/machine_state.h"
-#include "platform/mouse/mouse_driver.h"
 #include "platform/video/hercules.h"
 #include "platform/video/video_modes.h"
 #include "platform/video/video_ports.h"
@@ -72,7 +71,7 @@ DISPLAY_SCAN TextScreen capture_text_screen(const MachineState& s) {
     t.cursor_column = position & 0xFF;
     t.cursor_shape = bda::scan_read16(s, bda::CURSOR_SHAPE);
     t.cursor_visible = !(t.cursor_shape & CURSOR_DISABLE_BIT);
-    t.pointer_state = mouse_pointer_cell(s, &t.pointer_row, &t.pointer_column);
+    t.pointer_state = mouse_pointer_cell(s.mouse, &t.pointer_row, &t.pointer_column);
     t.pointer_is_hardware_cursor = s.mouse.text_cursor_type == HARDWARE_TEXT_CURSOR;
     t.beeps = s.chain.beeps;
     return t;

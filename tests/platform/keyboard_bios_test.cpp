@@ -226,7 +226,7 @@ TEST(KeyboardBios, AHarnessInTheProgramsThreadIsAskedForInputWhenNoneWaits) {
     Machine m;
     FeedingServices services;
     services.keys = {ESC, ENTER};
-    Pc pc(m.state(), services, ProgramStart{});
+    Pc pc(m.state(), services, ProgramStart{}, platform::board_bus());
     Regs r = ax_call(0x0000);
     pc.intr(0x16, r);
     EXPECT_EQ(r.ax, ENTER);

@@ -1,9 +1,6 @@
-// A machine for the platform's device tests: made by create_machine from machine options, with
-// a Pc whose process services keep what DOS writes to the host. Also a writer of small MZ files.
+// A machine for the platform's device tests: made by the board from machine options, with a Pc
+// whose process services keep what DOS writes to the host. Also a writer of small MZ files.
 #pragma once
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <memory>
@@ -11,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/board/board.h"
 #include "platform/dos/dos.h"
-#include "platform/machine/machine.h"
+#include "platform/machine/machine_mapping.h"
 #include "platform/machine/machine_options.h"
 #include "platform/machine/pc.h"
 #include "platform/machine/process_services.h"
@@ -39,29 +37,25 @@ class Machine {
   public:
     // `options` as a program takes them before its own arguments; a bad one fails the test.
     explicit Machine(const std::vector<std::string>& options = {}) {
-        const platform::ParsedOptions parsed = platform::parse_machine_options(options, false);
+        const platform::ParsedOptions parsed =
+            platform::parse_machine_options(options, false, platform::adapter_has_mode);
         if (!parsed.error.empty()) throw std::runtime_error("machine options: " + parsed.error);
         std::string reason;
-        state_ = platform::create_machine(parsed.config, &reason);
-        if (!state_) throw std::runtime_error("create_machine: " + reason);
-        descriptor_ = platform::machine_descriptor();
+        mapping_ = platform::create_machine(parsed.config, &reason);
+        if (!mapping_) throw std::runtime_error("create_machine: " + reason);
         run_as(ProgramStart{});
     }
-    ~Machine() {
-        pc_.reset();
-        munmap(state_, sizeof(MachineState));
-        if (descriptor_ >= 0) close(descriptor_);
-    }
+    ~Machine() { pc_.reset(); }
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
-    MachineState& state() { return *state_; }
+    MachineState& state() { return mapping_.state(); }
     Pc& pc() { return *pc_; }
     StubServices& services() { return services_; }
 
     // From now on the Pc is that of the program that load_program left behind.
     void run_as(const ProgramStart& start) {
-        pc_ = std::make_unique<Pc>(*state_, services_, start);
+        pc_ = std::make_unique<Pc>(state(), services_, start, platform::board_bus());
     }
 
     // INT n with the given registers; the registers it hands back.
@@ -71,8 +65,7 @@ class Machine {
     }
 
   private:
-    MachineState* state_ = nullptr;
-    int descriptor_ = -1;
+    platform::MachineMapping mapping_;
     StubServices services_;
     std::unique_ptr<Pc> pc_;
 };

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/board/board.h"
+
 namespace platform {
 namespace {
 
 ParsedOptions parse(const std::vector<std::string>& arguments, bool on_a_tty = false) {
-    return parse_machine_options(arguments, on_a_tty);
+    return parse_machine_options(arguments, on_a_tty, adapter_has_mode);
 }
 
 // The environment as DOS gets it: its strings, each with its NUL, then the empty one.

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
+#include "platform/board/board.h"
 #include "platform/dos/memory_arena.h"
 #include "platform/machine/clock.h"
-#include "platform/machine/machine.h"
 #include "platform/machine/machine_options.h"
 #include "tests/platform/machine_fixture.h"
 
@@ -48,8 +48,9 @@ TEST(Machine, ResetPowersAUsedMachineOnAsANewOne) {
     s.chain.terminate_status = 250;
     fixed_clock_ns += 60 * NS_PER_SECOND;
 
-    const platform::ParsedOptions parsed = platform::parse_machine_options(options, false);
-    platform::reset_machine(s, parsed.config);
+    const platform::ParsedOptions parsed =
+        platform::parse_machine_options(options, false, platform::adapter_has_mode);
+    platform::power_on_machine(s, parsed.config);
     EXPECT_EQ(std::memcmp(s.memory, fresh.state().memory, sizeof s.memory), 0);
     EXPECT_EQ(std::memcmp(&s.video, &fresh.state().video, sizeof s.video), 0);
     EXPECT_EQ(s.chain.depth, 0u);

@@ -57,7 +57,7 @@ bool report(Machine& m, uint16_t buttons, uint16_t x, uint16_t y) {
 
 int pointer(Machine& m) {
     int row = 0, column = 0;
-    return platform::mouse_pointer_cell(m.state(), &row, &column);
+    return platform::mouse_pointer_cell(m.state().mouse, &row, &column);
 }
 
 TEST(MouseDriver, ResetAnswersThatADriverWithThreeButtonsIsThere) {
@@ -115,7 +115,7 @@ TEST(MouseDriver, SetPositionIsClampedToTheVirtualScreen) {
         EXPECT_EQ(r.cx, c.got_x) << c.x;
         EXPECT_EQ(r.dx, c.got_y) << c.y;
         int row = -5, column = -5;
-        EXPECT_EQ(platform::mouse_pointer_cell(m.state(), &row, &column), 0);
+        EXPECT_EQ(platform::mouse_pointer_cell(m.state().mouse, &row, &column), 0);
         EXPECT_EQ(row, c.row);
         EXPECT_EQ(column, c.column);
     }

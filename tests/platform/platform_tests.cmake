@@ -6,6 +6,10 @@ foreach(name pc_memory machine memory_arena program_loader machine_options video
     target_link_libraries(platform_${name}_test PRIVATE platform)
 endforeach()
 
+# The machine without the board or any device: it links platform_machine alone.
+atelier_test(platform_bus_test ${CMAKE_CURRENT_LIST_DIR}/bus_test.cpp)
+target_link_libraries(platform_bus_test PRIVATE platform_machine)
+
 atelier_test(platform_file_size_limit_e2e_test ${CMAKE_CURRENT_LIST_DIR}/file_size_limit_e2e_test.cpp)
 target_link_libraries(platform_file_size_limit_e2e_test PRIVATE platform test_support
                                                                 hypertext_writer)

@@ -5,19 +5,19 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/board/board.h"
 #include "platform/machine/chain_lock.h"
-#include "platform/machine/machine.h"
 
 namespace platform {
 namespace {
 
-MachineState* machine_for(DisplayKind display) {
+MachineMapping machine_for(DisplayKind display) {
     MachineConfig config;
     config.display = display;
     std::string reason;
-    MachineState* state = create_machine(config, &reason);
-    EXPECT_NE(state, nullptr) << reason;
-    return state;
+    MachineMapping machine = create_machine(config, &reason);
+    EXPECT_TRUE(machine) << reason;
+    return machine;
 }
 
 // Stands in for the front end's thread: answers one borrow and one return, as the terminal
@@ -45,8 +45,9 @@ struct StandInFrontEnd {
 };
 
 TEST(TerminalHandover, BorrowWaitsUntilTheFrontEndHasLetGoAndReturnUntilItHasTakenItBack) {
-    MachineState* s = machine_for(DisplayKind::Terminal);
-    ASSERT_NE(s, nullptr);
+    const MachineMapping machine = machine_for(DisplayKind::Terminal);
+    ASSERT_TRUE(machine);
+    MachineState* s = &machine.state();
     StandInFrontEnd front_end(*s);
     borrow_host_terminal(*s);
     {
@@ -62,14 +63,16 @@ TEST(TerminalHandover, BorrowWaitsUntilTheFrontEndHasLetGoAndReturnUntilItHasTak
 }
 
 TEST(TerminalHandover, WithoutTheTerminalOrAtTheChainsEndNothingWaits) {
-    MachineState* headless = machine_for(DisplayKind::Headless);
-    ASSERT_NE(headless, nullptr);
+    const MachineMapping headless_machine = machine_for(DisplayKind::Headless);
+    ASSERT_TRUE(headless_machine);
+    MachineState* headless = &headless_machine.state();
     borrow_host_terminal(*headless);  // no front end answers: it must not wait
     EXPECT_EQ(headless->chain.terminal_borrow_request, 0u);
     return_host_terminal(*headless);
 
-    MachineState* ending = machine_for(DisplayKind::Terminal);
-    ASSERT_NE(ending, nullptr);
+    const MachineMapping ending_machine = machine_for(DisplayKind::Terminal);
+    ASSERT_TRUE(ending_machine);
+    MachineState* ending = &ending_machine.state();
     ending->chain.terminate_status = 130;
     borrow_host_terminal(*ending);
     return_host_terminal(*ending);

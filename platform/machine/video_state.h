@@ -1,6 +1,7 @@
-// The display adapter's registers and its own memory: the CGA/MDA/Hercules ports, the EGA/VGA
-// register groups (sequencer, graphics controller, attribute controller, DAC), the super-VGA
-// bank registers and the video memory that sits behind the window at A000h.
+// The machine's record of its display adapter, as plain data in the shared state: the
+// CGA/MDA/Hercules ports, the EGA/VGA register groups (sequencer, graphics controller, attribute
+// controller, DAC), the super-VGA bank registers and the video memory that sits behind the
+// window at A000h. What the registers do is the adapter's, in platform/video.
 #pragma once
 
 #include <cstdint>

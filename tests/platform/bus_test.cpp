@@ -1,0 +1,216 @@
+// The ground floor on its own: a Pc answers through the bus it is made with, and the machine's
+// mapping has an owner. Linked with platform_machine alone, so that any call from the machine
+// into a device fails to link.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/machine/bus.h"
+#include "platform/machine/machine_mapping.h"
+#include "platform/machine/pc.h"
+#include "platform/machine/process_services.h"
+
+namespace platform {
+namespace {
+
+class NoServices final : public ProcessServices {
+  public:
+    uint16_t execute(Pc&, const std::string&, uint16_t, uint16_t, uint8_t*) override { return 2; }
+    void host_output(uint8_t) override {}
+};
+
+// A machine with no device: blank, as MachineMapping::create leaves it.
+class BareMachine {
+  public:
+    BareMachine() {
+        std::string reason;
+        mapping_ = MachineMapping::create(&reason);
+        if (!mapping_) ADD_FAILURE() << reason;
+    }
+    MachineState& state() { return mapping_.state(); }
+    Pc make_pc(Bus bus) { return Pc(state(), services_, ProgramStart{}, std::move(bus)); }
+
+  private:
+    MachineMapping mapping_;
+    NoServices services_;
+};
+
+// A device of the test: a register per port, and memory that answers with its address's low
+// byte plus what was written last.
+struct ProbeDevice {
+    static inline uint8_t ports[0x10000] = {};
+    static inline int port_reads = 0;
+    static inline uint8_t last_written = 0;
+    static inline int memory_writes = 0;
+
+    static uint8_t in(MachineState&, uint16_t port) {
+        ++port_reads;
+        return ports[port];
+    }
+    static void out(MachineState&, uint16_t port, uint8_t value) { ports[port] = value; }
+    static bool claims_even(const MachineState&, uint32_t linear) { return linear % 2 == 0; }
+    static uint8_t read(MachineState&, uint32_t linear) {
+        return static_cast<uint8_t>(linear + last_written);
+    }
+    static void write(MachineState&, uint32_t, uint8_t value) {
+        last_written = value;
+        ++memory_writes;
+    }
+    static void reset() {
+        std::fill(std::begin(ports), std::end(ports), uint8_t{0});
+        port_reads = 0;
+        last_written = 0;
+        memory_writes = 0;
+    }
+};
+
+TEST(Bus, WithoutDevicesMemoryIsPlainPortsReadOpenAndInterruptsReturnAtOnce) {
+    BareMachine m;
+    Pc pc = m.make_pc(Bus{});
+    for (const uint32_t linear : {0x00400u, 0xA0000u, 0xB8000u, 0xC0000u, 0xFFFFFu}) {
+        pc.write_linear8(linear, 0x5A);
+        EXPECT_EQ(pc.read_linear8(linear), 0x5A) << std::hex << linear;
+    }
+    pc.out8(0x3D4, 0x0E);
+    EXPECT_EQ(pc.in8(0x3D4), OPEN_BUS);
+    Regs r;
+    r.ax = 0x1234;
+    pc.intr(0x10, r);
+    EXPECT_EQ(r.ax, 0x1234);
+    EXPECT_FALSE(pc.service_events());
+}
+
+TEST(Bus, PortRangesAnswerFromTheirFirstToTheirLastPort) {
+    ProbeDevice::reset();
+    Bus bus;
+    bus.attach_ports({0x3C0, 0x3CF, ProbeDevice::in, ProbeDevice::out});
+    bus.attach_ports({0x3C8, 0x3D0, nullptr, nullptr});  // overlapped: the first one answers
+    BareMachine m;
+    Pc pc = m.make_pc(std::move(bus));
+    pc.out16(0x3C0, 0xBEEF);
+    pc.out8(0x3CF, 0x77);
+    pc.out8(0x3BF, 0x11);
+    EXPECT_EQ(ProbeDevice::ports[0x3C0], 0xEF);
+    EXPECT_EQ(ProbeDevice::ports[0x3C1], 0xBE);
+    EXPECT_EQ(ProbeDevice::ports[0x3CF], 0x77);
+    EXPECT_EQ(ProbeDevice::ports[0x3BF], 0x00);
+    EXPECT_EQ(pc.in8(0x3CF), 0x77);
+    EXPECT_EQ(pc.in8(0x3D0), OPEN_BUS);  // a range without a reader
+    EXPECT_EQ(pc.in8(0x3BF), OPEN_BUS);
+    EXPECT_EQ(ProbeDevice::port_reads, 1);
+}
+
+TEST(Bus, MemoryRangesTakeWhatTheyClaimAndLeaveTheRestToPlainMemory) {
+    ProbeDevice::reset();
+    Bus bus;
+    bus.attach_memory(
+        {0xA0000, 0xB0000, ProbeDevice::claims_even, ProbeDevice::read, ProbeDevice::write});
+    bus.attach_memory({0xC0000, 0x100000, nullptr, nullptr, nullptr});  // a ROM
+    BareMachine m;
+    MachineState& s = m.state();
+    Pc pc = m.make_pc(std::move(bus));
+
+    pc.write8(0xA000, 0x0010, 0x03);  // claimed: the device takes it
+    EXPECT_EQ(ProbeDevice::memory_writes, 1);
+    EXPECT_EQ(s.memory[0xA0010], 0x00);
+    EXPECT_EQ(pc.read8(0xA000, 0x0010), 0x13);
+    pc.write8(0xA000, 0x0011, 0x44);  // left: plain memory
+    EXPECT_EQ(s.memory[0xA0011], 0x44);
+    EXPECT_EQ(pc.read8(0xA000, 0x0011), 0x44);
+    EXPECT_EQ(ProbeDevice::memory_writes, 1);
+    pc.write_linear8(0xB0000, 0x55);  // past the range's end
+    EXPECT_EQ(pc.read_linear8(0xB0000), 0x55);
+
+    s.memory[0xC0000] = 0xAA;  // what power-on put into the ROM
+    pc.write_linear8(0xC0000, 0x00);
+    pc.write_linear8(0xFFFFF, 0x00);
+    EXPECT_EQ(pc.read_linear8(0xC0000), 0xAA);
+    EXPECT_EQ(s.memory[0xFFFFF], 0x00);
+    s.memory[0xFFFFF] = 0x5A;
+    EXPECT_EQ(pc.read8(0xFFFF, 0x000F), 0x5A);
+}
+
+int interrupt_calls = 0;
+int event_calls = 0;
+
+TEST(Bus, InterruptsReachTheirHandlerAndEventsComeOnServiceAndOnSti) {
+    interrupt_calls = event_calls = 0;
+    Bus bus;
+    bus.attach_interrupt(0x33, [](Pc&, Regs& r) {
+        ++interrupt_calls;
+        r.ax = 0xFFFF;
+    });
+    bus.attach_event_source([](Pc& pc) {
+        ++event_calls;
+        return pc.services().interrupts_enabled;
+    });
+    BareMachine m;
+    Pc pc = m.make_pc(std::move(bus));
+    Regs r;
+    pc.intr(0x33, r);
+    EXPECT_EQ(r.ax, 0xFFFF);
+    r.ax = 0;
+    pc.intr(0x34, r);
+    EXPECT_EQ(r.ax, 0);
+    EXPECT_EQ(interrupt_calls, 1);
+
+    EXPECT_TRUE(pc.service_events());
+    pc.disable_interrupts();
+    EXPECT_FALSE(pc.service_events());
+    pc.enable_interrupts();  // STI hands over what waited
+    EXPECT_EQ(event_calls, 3);
+}
+
+bool descriptor_open(int fd) {
+    return fcntl(fd, F_GETFD) != -1;
+}
+
+TEST(MachineMapping, AStartedProgramsAttachSeesTheSameMachineAndEachOwnerLetsGoOfItsOwn) {
+    std::string reason;
+    MachineMapping first = MachineMapping::create(&reason);
+    ASSERT_TRUE(first) << reason;
+    const int fd = first.descriptor();
+    EXPECT_EQ(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);  // a started program inherits it
+    first.state().memory[0x12345] = 0x5A;
+
+    {
+        MachineMapping attached = MachineMapping::attach(dup(fd), &reason);
+        ASSERT_TRUE(attached) << reason;
+        EXPECT_NE(&attached.state(), &first.state());
+        EXPECT_EQ(attached.state().memory[0x12345], 0x5A);
+        attached.state().memory[0x12345] = 0xA5;
+        const int attached_fd = attached.descriptor();
+        MachineMapping moved = std::move(attached);
+        EXPECT_FALSE(attached);
+        EXPECT_EQ(moved.descriptor(), attached_fd);
+        EXPECT_TRUE(descriptor_open(attached_fd));
+    }
+    EXPECT_EQ(first.state().memory[0x12345], 0xA5);
+    EXPECT_TRUE(descriptor_open(fd));
+
+    first = MachineMapping();
+    EXPECT_FALSE(descriptor_open(fd));
+}
+
+TEST(MachineMapping, AttachRefusesWhatIsNoMachineOfThisVersion) {
+    const int fd = memfd_create("not-a-machine", 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, sizeof(MachineState)), 0);
+    std::string reason;
+    const MachineMapping refused = MachineMapping::attach(fd, &reason);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(reason, "the starting program's machine is of another version");
+    EXPECT_TRUE(descriptor_open(fd));  // not taken over: the caller still owns it
+    close(fd);
+
+    const MachineMapping closed = MachineMapping::attach(fd, &reason);
+    EXPECT_FALSE(closed);
+    EXPECT_NE(reason.find("cannot map the machine's memory"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace platform
