@@ -30,6 +30,14 @@ constexpr uint16_t VIDEO_PORTS_LAST = 0x3DF;
 // Option ROMs and the system BIOS, up to the end of the address space: writes are lost.
 constexpr uint32_t ROM_START = 0xC0000;
 
+// What follows clear_machine: the devices power on in the machine it left.
+void power_on_devices(MachineState& state) {
+    state.mouse.installed = state.config.mouse_installed;
+    bios_power_on(state);
+    install_video_rom(state);
+    arena_init(state, state.config.memory_top_segment);
+}
+
 }  // namespace
 
 Bus board_bus() {
@@ -43,24 +51,21 @@ Bus board_bus() {
     bus.attach_ports({VIDEO_PORTS_FIRST, VIDEO_PORTS_LAST, video_port_read, video_port_write});
     bus.attach_ports(
         {ATI_EXTENDED_PORT, ATI_EXTENDED_DATA_PORT, video_port_read, video_port_write});
-    bus.attach_memory({VIDEO_WINDOW_START, VIDEO_MEMORY_END, video_memory_claims, video_memory_read,
-                       video_memory_write});
-    bus.attach_memory({ROM_START, ADDRESS_SPACE_BYTES, nullptr, nullptr, nullptr});
+    bus.attach_memory(
+        {VIDEO_WINDOW_START, VIDEO_MEMORY_END, video_memory_read, video_memory_write});
+    bus.attach_memory({ROM_START, ADDRESS_SPACE_BYTES, nullptr, nullptr});
     bus.attach_event_source(deliver_mouse_events);
     return bus;
 }
 
 void power_on_machine(MachineState& state, const MachineConfig& config) {
     clear_machine(state, config);
-    state.mouse.installed = config.mouse_installed;
-    bios_power_on(state);
-    install_video_rom(state);
-    arena_init(state, config.memory_top_segment);
+    power_on_devices(state);
 }
 
 MachineMapping create_machine(const MachineConfig& config, std::string* reason) {
-    MachineMapping mapping = MachineMapping::create(reason);
-    if (mapping) power_on_machine(mapping.state(), config);
+    MachineMapping mapping = MachineMapping::create(config, reason);
+    if (mapping) power_on_devices(mapping.state());
     return mapping;
 }
 

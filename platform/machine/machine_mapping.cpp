@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <new>
 #include <string>
 #include <utility>
 
@@ -48,7 +47,7 @@ void MachineMapping::release() {
     fd_ = -1;
 }
 
-MachineMapping MachineMapping::create(std::string* reason) {
+MachineMapping MachineMapping::create(const MachineConfig& config, std::string* reason) {
     // Without close-on-exec: the programs that the chain starts inherit the descriptor.
     const int fd = memfd_create("pc-machine", 0);
     if (fd < 0 || ftruncate(fd, sizeof(MachineState)) != 0) {
@@ -73,7 +72,9 @@ MachineMapping MachineMapping::create(std::string* reason) {
         close(fd);
         return {};
     }
-    return MachineMapping(fd, new (p) MachineState());
+    auto* state = static_cast<MachineState*>(p);
+    clear_machine(*state, config);
+    return MachineMapping(fd, state);
 }
 
 MachineMapping MachineMapping::attach(int fd, std::string* reason) {

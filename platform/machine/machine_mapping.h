@@ -18,9 +18,9 @@ class MachineMapping {
     MachineMapping(const MachineMapping&) = delete;
     MachineMapping& operator=(const MachineMapping&) = delete;
 
-    // A new mapping with a blank machine in it (MachineState's defaults), for the board to
-    // power on. Holds none, with a reason, on failure.
-    static MachineMapping create(std::string* reason);
+    // A new mapping with the machine of `config` in it as clear_machine leaves it, for the
+    // board to power its devices on. Holds none, with a reason, on failure.
+    static MachineMapping create(const MachineConfig& config, std::string* reason);
 
     // Joins the machine whose mapping a starting program handed down as descriptor `fd`; from
     // then on the mapping owns `fd`. Holds none, with a reason, on failure.

@@ -13,18 +13,15 @@ Pc::Pc(MachineState& state, ProcessServices& services, const ProgramStart& start
 uint8_t Pc::read_linear8(uint32_t linear) const {
     linear &= ADDRESS_MASK;
     const MemoryRange* range = bus_.memory_at(linear);
-    if (range && range->read && (!range->claims || range->claims(state_, linear)))
-        return range->read(state_, linear);
+    uint8_t value = 0;
+    if (range && range->read && range->read(state_, linear, &value)) return value;
     return state_.memory[linear];
 }
 
 void Pc::write_linear8(uint32_t linear, uint8_t value) {
     linear &= ADDRESS_MASK;
     const MemoryRange* range = bus_.memory_at(linear);
-    if (range && (!range->claims || range->claims(state_, linear))) {
-        if (range->write) range->write(state_, linear, value);
-        return;
-    }
+    if (range && (!range->write || range->write(state_, linear, value))) return;
     state_.memory[linear] = value;
 }
 

@@ -120,21 +120,27 @@ bool video_memory_claims(const MachineState& s, uint32_t linear) {
     return ega_class(adapter) && memory_map(s) <= MEMORY_MAP_A000_64K;
 }
 
-uint8_t video_memory_read(MachineState& s, uint32_t linear) {
-    if (linear >= VIDEO_WINDOW_END || !adapter_has_display(s.config.adapter)) return ABSENT_MEMORY;
+bool video_memory_read(MachineState& s, uint32_t linear, uint8_t* value) {
+    if (!video_memory_claims(s, linear)) return false;
+    if (linear >= VIDEO_WINDOW_END || !adapter_has_display(s.config.adapter)) {
+        *value = ABSENT_MEMORY;
+        return true;
+    }
     const uint32_t offset = (linear - VIDEO_WINDOW_START) & PLANE_OFFSET_MASK;
-    if (chain_4(s)) return s.video.memory[linear_index(s, offset, false)];
-    return planar_read(s, offset);
+    *value = chain_4(s) ? s.video.memory[linear_index(s, offset, false)] : planar_read(s, offset);
+    return true;
 }
 
-void video_memory_write(MachineState& s, uint32_t linear, uint8_t value) {
-    if (linear >= VIDEO_WINDOW_END || !adapter_has_display(s.config.adapter)) return;
+bool video_memory_write(MachineState& s, uint32_t linear, uint8_t value) {
+    if (!video_memory_claims(s, linear)) return false;
+    if (linear >= VIDEO_WINDOW_END || !adapter_has_display(s.config.adapter)) return true;
     const uint32_t offset = (linear - VIDEO_WINDOW_START) & PLANE_OFFSET_MASK;
     if (chain_4(s)) {
         s.video.memory[linear_index(s, offset, true)] = value;
-        return;
+        return true;
     }
     planar_write(s, offset, value);
+    return true;
 }
 
 }  // namespace platform

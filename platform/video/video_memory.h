@@ -20,8 +20,9 @@ constexpr uint8_t ABSENT_MEMORY = 0xFF;  // what a read of an empty address give
 // True when an access to `linear` goes to the adapter, not to the flat memory.
 bool video_memory_claims(const MachineState& state, uint32_t linear);
 
-// Reads and writes that the adapter claims.
-uint8_t video_memory_read(MachineState& state, uint32_t linear);
-void video_memory_write(MachineState& state, uint32_t linear, uint8_t value);
+// A read or write at `linear`, as the bus hands it on: false, untouched, when the adapter does
+// not claim the address (plain memory answers).
+bool video_memory_read(MachineState& state, uint32_t linear, uint8_t* value);
+bool video_memory_write(MachineState& state, uint32_t linear, uint8_t value);
 
 }  // namespace platform

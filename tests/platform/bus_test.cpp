@@ -23,12 +23,12 @@ class NoServices final : public ProcessServices {
     void host_output(uint8_t) override {}
 };
 
-// A machine with no device: blank, as MachineMapping::create leaves it.
+// A machine with no device: cleared, as MachineMapping::create leaves it.
 class BareMachine {
   public:
     BareMachine() {
         std::string reason;
-        mapping_ = MachineMapping::create(&reason);
+        mapping_ = MachineMapping::create(MachineConfig{}, &reason);
         if (!mapping_) ADD_FAILURE() << reason;
     }
     MachineState& state() { return mapping_.state(); }
@@ -39,8 +39,8 @@ class BareMachine {
     NoServices services_;
 };
 
-// A device of the test: a register per port, and memory that answers with its address's low
-// byte plus what was written last.
+// A device of the test: a register per port, and memory at even addresses that answers with
+// its address's low byte plus what was written last.
 struct ProbeDevice {
     static inline uint8_t ports[0x10000] = {};
     static inline int port_reads = 0;
@@ -52,13 +52,16 @@ struct ProbeDevice {
         return ports[port];
     }
     static void out(MachineState&, uint16_t port, uint8_t value) { ports[port] = value; }
-    static bool claims_even(const MachineState&, uint32_t linear) { return linear % 2 == 0; }
-    static uint8_t read(MachineState&, uint32_t linear) {
-        return static_cast<uint8_t>(linear + last_written);
+    static bool read(MachineState&, uint32_t linear, uint8_t* value) {
+        if (linear % 2) return false;
+        *value = static_cast<uint8_t>(linear + last_written);
+        return true;
     }
-    static void write(MachineState&, uint32_t, uint8_t value) {
+    static bool write(MachineState&, uint32_t linear, uint8_t value) {
+        if (linear % 2) return false;
         last_written = value;
         ++memory_writes;
+        return true;
     }
     static void reset() {
         std::fill(std::begin(ports), std::end(ports), uint8_t{0});
@@ -107,9 +110,8 @@ TEST(Bus, PortRangesAnswerFromTheirFirstToTheirLastPort) {
 TEST(Bus, MemoryRangesTakeWhatTheyClaimAndLeaveTheRestToPlainMemory) {
     ProbeDevice::reset();
     Bus bus;
-    bus.attach_memory(
-        {0xA0000, 0xB0000, ProbeDevice::claims_even, ProbeDevice::read, ProbeDevice::write});
-    bus.attach_memory({0xC0000, 0x100000, nullptr, nullptr, nullptr});  // a ROM
+    bus.attach_memory({0xA0000, 0xB0000, ProbeDevice::read, ProbeDevice::write});
+    bus.attach_memory({0xC0000, 0x100000, nullptr, nullptr});  // a ROM
     BareMachine m;
     MachineState& s = m.state();
     Pc pc = m.make_pc(std::move(bus));
@@ -132,6 +134,30 @@ TEST(Bus, MemoryRangesTakeWhatTheyClaimAndLeaveTheRestToPlainMemory) {
     EXPECT_EQ(s.memory[0xFFFFF], 0x00);
     s.memory[0xFFFFF] = 0x5A;
     EXPECT_EQ(pc.read8(0xFFFF, 0x000F), 0x5A);
+}
+
+TEST(Bus, AMemoryPageAnswersToTheFirstRangeOnItWithinThatRangesBounds) {
+    ProbeDevice::reset();
+    Bus bus;
+    bus.attach_memory({0xD0800, 0xD1800, ProbeDevice::read, ProbeDevice::write});
+    bus.attach_memory({0xD1800, 0xD3000, nullptr, nullptr});  // shares page D1000h
+    BareMachine m;
+    Pc pc = m.make_pc(std::move(bus));
+    const struct {
+        uint32_t linear;
+        bool device;
+    } cases[] = {
+        {0xD0400, false}, {0xD0800, true},  {0xD17FE, true},
+        {0xD1800, false}, {0xD2000, false}, {0xD3000, false},
+    };
+    for (const auto& c : cases) {
+        const int before = ProbeDevice::memory_writes;
+        pc.write_linear8(c.linear, 0x42);
+        EXPECT_EQ(ProbeDevice::memory_writes - before, c.device ? 1 : 0) << std::hex << c.linear;
+    }
+    EXPECT_EQ(m.state().memory[0xD1800], 0x42);  // plain memory: the page is the first range's
+    EXPECT_EQ(m.state().memory[0xD2000], 0x00);  // the second range's own page: lost
+    EXPECT_EQ(m.state().memory[0xD3000], 0x42);
 }
 
 int interrupt_calls = 0;
@@ -171,7 +197,7 @@ bool descriptor_open(int fd) {
 
 TEST(MachineMapping, AStartedProgramsAttachSeesTheSameMachineAndEachOwnerLetsGoOfItsOwn) {
     std::string reason;
-    MachineMapping first = MachineMapping::create(&reason);
+    MachineMapping first = MachineMapping::create(MachineConfig{}, &reason);
     ASSERT_TRUE(first) << reason;
     const int fd = first.descriptor();
     EXPECT_EQ(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);  // a started program inherits it
