@@ -1,5 +1,6 @@
 #include "picture/detect_adapter.h"
 
+#include "platform/machine/interrupts.h"
 #include "platform/machine/regs.h"
 
 namespace picture {
@@ -9,6 +10,7 @@ namespace {
 constexpr uint16_t GET_FUNCTIONALITY = 0x1B00;
 constexpr uint8_t FUNCTIONALITY_ANSWER = 0x1B;
 constexpr uint8_t GET_VIDEO_MODE = 0x0F;
+constexpr uint8_t READ_TICKS = 0x00;  // INT 1Ah AH=00h: CX:DX ticks since midnight
 constexpr uint8_t MODE_TEXT_MONO = 0x07;
 constexpr uint8_t MODE_07_BIT = 0x80;  // byte 0 bit 7
 constexpr uint8_t MODE_0F_BIT = 0x80;  // byte 1 bit 7
@@ -20,7 +22,7 @@ constexpr uint16_t MEMORY_PROBE_WORDS = 16;
 uint8_t current_video_mode(platform::Pc& pc) {
     platform::Regs r;
     r.set_ah(GET_VIDEO_MODE);
-    pc.intr(0x10, r);
+    pc.intr(platform::INT_VIDEO, r);
     return r.al();
 }
 
@@ -39,8 +41,8 @@ DisplayAdapter detect_without_rom(platform::Pc& pc, PictureState& state) {
 
 uint32_t read_bios_ticks(platform::Pc& pc) {
     platform::Regs r;
-    r.set_ah(0x00);
-    pc.intr(0x1A, r);
+    r.set_ah(READ_TICKS);
+    pc.intr(platform::INT_TIMER, r);
     return uint32_t{r.cx} << 16 | r.dx;
 }
 
@@ -81,7 +83,7 @@ DisplayAdapter detect_adapter(platform::Pc& pc, PictureState& state) {
     r.bx = 0;
     r.es = state.image_segment;
     r.di = image_offset::FUNCTIONALITY_BUFFER;
-    pc.intr(0x10, r);
+    pc.intr(platform::INT_VIDEO, r);
     if (r.al() != FUNCTIONALITY_ANSWER) {
         // An EGA: its BIOS knows no functionality table.
         if (current_video_mode(pc) == MODE_TEXT_MONO) return hercules_or_none(pc, state);

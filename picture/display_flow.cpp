@@ -9,22 +9,25 @@
 #include "picture/rle_rows.h"
 #include "picture/super_vga.h"
 #include "picture/switches.h"
+#include "platform/machine/interrupts.h"
 #include "platform/machine/regs.h"
 
 namespace picture {
 
 namespace {
 
+constexpr uint8_t READ_KEY = 0x00;  // INT 16h AH=00h: waits for a key
+
 void set_bios_mode(platform::Pc& pc, uint8_t mode) {
     platform::Regs r;
     r.ax = mode;
-    pc.intr(0x10, r);
+    pc.intr(platform::INT_VIDEO, r);
 }
 
 void wait_for_key(platform::Pc& pc) {
     platform::Regs r;
-    r.set_ah(0x00);
-    pc.intr(0x16, r);
+    r.set_ah(READ_KEY);
+    pc.intr(platform::INT_KEYBOARD, r);
 }
 
 bool planar_depth(int16_t bits_per_pixel) {

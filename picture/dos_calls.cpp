@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/dos/dos_functions.h"
+#include "platform/machine/interrupts.h"
 #include "platform/machine/regs.h"
 
 namespace picture {
@@ -18,17 +20,17 @@ void print_text(platform::Pc& pc, const PictureState& state, const char* text) {
     pc.write8(state.image_segment, static_cast<uint16_t>(image_offset::MESSAGE_BUFFER + i),
               TEXT_END);
     platform::Regs r;
-    r.set_ah(0x09);
+    r.set_ah(platform::DOS_PRINT_STRING);
     r.ds = state.image_segment;
     r.dx = image_offset::MESSAGE_BUFFER;
-    pc.intr(0x21, r);
+    pc.intr(platform::INT_DOS, r);
 }
 
 void exit_program(platform::Pc& pc, uint8_t code) {
     platform::Regs r;
-    r.set_ah(0x4C);
+    r.set_ah(platform::DOS_EXIT);
     r.set_al(code);
-    pc.intr(0x21, r);
+    pc.intr(platform::INT_DOS, r);
     std::abort();  // DOS does not come back from AH=4Ch
 }
 

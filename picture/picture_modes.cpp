@@ -2,6 +2,7 @@
 
 #include "picture/detect_adapter.h"
 #include "picture/super_vga.h"
+#include "platform/machine/interrupts.h"
 #include "platform/machine/regs.h"
 
 namespace picture {
@@ -36,7 +37,7 @@ constexpr Geometry HERCULES_GEOMETRY = {720, 348, 90, HERCULES_SEGMENT};
 void set_bios_mode(platform::Pc& pc, uint8_t mode) {
     platform::Regs r;
     r.ax = mode;  // AH=00h, bit 7 of AL clear: the BIOS clears the screen
-    pc.intr(0x10, r);
+    pc.intr(platform::INT_VIDEO, r);
 }
 
 void set_screen_variables(PictureState& state, const Geometry& g) {
@@ -83,7 +84,7 @@ void set_palette_register(platform::Pc& pc, uint8_t index, uint8_t value) {
     r.ax = SET_PALETTE_REGISTER;
     r.set_bl(index);
     r.set_bh(value);
-    pc.intr(0x10, r);
+    pc.intr(platform::INT_VIDEO, r);
 }
 
 }  // namespace
@@ -122,7 +123,7 @@ void load_16_colour_palette(platform::Pc& pc, const PictureState& state) {
         r.set_dh(e.red >> DAC_SHIFT);
         r.set_ch(e.green >> DAC_SHIFT);
         r.set_cl(e.blue >> DAC_SHIFT);
-        pc.intr(0x10, r);
+        pc.intr(platform::INT_VIDEO, r);
     }
     for (int i = 0; i < COLOURS_16; ++i)
         set_palette_register(pc, static_cast<uint8_t>(i), static_cast<uint8_t>(i));

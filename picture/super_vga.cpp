@@ -3,6 +3,7 @@
 #include "picture/detect_adapter.h"
 #include "picture/picture_modes.h"
 #include "picture/rle_rows.h"
+#include "platform/machine/interrupts.h"
 #include "platform/machine/regs.h"
 
 namespace picture {
@@ -52,7 +53,7 @@ void store_banked(platform::Pc& pc, PictureState& state, platform::FarPtr& desti
 void set_super_vga_mode(platform::Pc& pc, PictureState& state) {
     platform::Regs r;
     r.ax = static_cast<uint16_t>(state.display_adapter & BYTE_MASK);  // AH=00h, the mode
-    pc.intr(0x10, r);
+    pc.intr(platform::INT_VIDEO, r);
     if (state.display_adapter == ADAPTER_ATI)
         state.bank.ati_port = pc.read16(VIDEO_ROM_SEGMENT, ATI_PORT_OFFSET);
     load_256_colour_dac(pc, state);

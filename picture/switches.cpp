@@ -4,6 +4,8 @@
 
 #include "picture/dos_calls.h"
 #include "picture/messages.h"
+#include "platform/dos/dos_functions.h"
+#include "platform/machine/interrupts.h"
 #include "platform/machine/regs.h"
 
 namespace picture {
@@ -48,8 +50,8 @@ void choose_chipset(PictureState& state, DisplayAdapter chipset) {
 
 uint16_t psp_segment(platform::Pc& pc) {
     platform::Regs r;
-    r.set_ah(0x62);
-    pc.intr(0x21, r);
+    r.set_ah(platform::DOS_GET_PSP);
+    pc.intr(platform::INT_DOS, r);
     return r.bx;
 }
 

@@ -1,5 +1,7 @@
 #include "reader/mouse.h"
 
+#include "platform/dos/dos_functions.h"
+#include "platform/machine/interrupts.h"
 #include "platform/machine/regs.h"
 #include "reader/carried_data.h"
 #include "reader/navigation.h"
@@ -10,10 +12,9 @@ namespace reader {
 
 namespace {
 
-constexpr uint8_t INT_DOS = 0x21;
-constexpr uint8_t INT_MOUSE = 0x33;
+using platform::INT_DOS;
+using platform::INT_MOUSE;
 
-constexpr uint16_t DOS_GET_MOUSE_VECTOR = 0x3533;  // AH=35h, AL=33h
 constexpr uint16_t MOUSE_RESET = 0x0000;
 constexpr uint16_t MOUSE_SHOW = 0x0001;
 constexpr uint16_t MOUSE_HIDE = 0x0002;
@@ -40,7 +41,7 @@ platform::Regs mouse_function(uint16_t function) {
 
 void detect_mouse(ReaderState& state) {
     platform::Regs r;
-    r.ax = DOS_GET_MOUSE_VECTOR;
+    r.ax = platform::dos_ax(platform::DOS_GET_VECTOR, INT_MOUSE);
     state.pc.intr(INT_DOS, r);
     if (r.es == 0 && r.bx == 0) {
         state.has_mouse = 0;

@@ -2,6 +2,8 @@
 // tail, and coming back to the same page; the error screen when the start is refused.
 #include "reader/program_start.h"
 
+#include "platform/dos/dos_functions.h"
+#include "platform/machine/interrupts.h"
 #include "platform/machine/regs.h"
 #include "reader/carried_data.h"
 #include "reader/messages.h"
@@ -53,12 +55,12 @@ void store_exec_block(ReaderState& state) {
 // INT 21h AX=2901h, skipping leading separators: where the parse stopped.
 FarPtr parse_into_fcb(ReaderState& state, FarPtr text, uint16_t fcb_offset) {
     platform::Regs r;
-    r.ax = 0x2900 | PARSE_SKIP_SEPARATORS;
+    r.ax = platform::dos_ax(platform::DOS_PARSE_FILE_NAME, PARSE_SKIP_SEPARATORS);
     r.ds = text.segment;
     r.si = text.offset;
     r.es = state.psp_segment;
     r.di = fcb_offset;
-    state.pc.intr(0x21, r);
+    state.pc.intr(platform::INT_DOS, r);
     return FarPtr{r.si, r.ds};
 }
 
@@ -153,13 +155,13 @@ void run_program(ReaderState& state, uint16_t record_number) {
     // The host keeps the reader's stack across the call: nothing to save and reload here.
     store_exec_block(state);
     platform::Regs r;
-    r.ax = 0x4B00;
+    r.ax = platform::dos_ax(platform::DOS_EXEC, platform::EXEC_LOAD_AND_RUN);
     r.ds = start.exec_path.segment;
     r.dx = start.exec_path.offset;
     const FarPtr block = image_pointer(state, EXEC_BLOCK_IMAGE_OFFSET);
     r.es = block.segment;
     r.bx = block.offset;
-    pc.intr(0x21, r);
+    pc.intr(platform::INT_DOS, r);
     if (r.carry) return show_error_screen(state, {r.ax, false});
     reset_screen_after_program(state);
     init_mouse(state);

@@ -1,14 +1,15 @@
 #include "reader/screen.h"
 
 #include "platform/machine/bios_data_area.h"
+#include "platform/machine/interrupts.h"
 #include "reader/mouse.h"
 
 namespace reader {
 
 namespace {
 
-constexpr uint8_t INT_VIDEO = 0x10;
-constexpr uint8_t INT_KEYBOARD = 0x16;
+using platform::INT_KEYBOARD;
+using platform::INT_VIDEO;
 
 constexpr uint16_t VIDEO_SET_MODE = 0x0000;  // AH=00h, AL=mode
 constexpr uint16_t VIDEO_SET_CURSOR_SHAPE = 0x0100;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/dos/dos_functions.h"
+#include "platform/machine/interrupts.h"
 #include "platform/machine/regs.h"
 #include "reader/carried_data.h"
 #include "reader/messages.h"
@@ -16,15 +18,11 @@ namespace reader {
 
 namespace {
 
-constexpr uint8_t INT_VIDEO = 0x10;
-constexpr uint8_t INT_TERMINATE = 0x20;
-constexpr uint8_t INT_DOS = 0x21;
+using platform::INT_DOS;
+using platform::INT_TERMINATE;
+using platform::INT_VIDEO;
 
 constexpr uint16_t VIDEO_SET_MODE = 0x0000;  // AH=00h, AL=mode
-constexpr uint16_t DOS_PRINT_STRING = 0x0900;
-constexpr uint16_t DOS_GET_VERSION = 0x3000;
-constexpr uint16_t DOS_RESIZE_BLOCK = 0x4A00;
-constexpr uint16_t DOS_EXIT = 0x4C00;  // AL: exit code
 constexpr uint8_t MIN_DOS_MAJOR = 2;
 constexpr char DOS_STRING_END = '$';
 
@@ -94,7 +92,7 @@ KeyHandler find_key_handler(const KeyInput& input) {
 
 [[noreturn]] void exit_with_code(ReaderState& state, uint8_t code) {
     platform::Regs r;
-    r.ax = static_cast<uint16_t>(DOS_EXIT | code);
+    r.ax = platform::dos_ax(platform::DOS_EXIT, code);
     state.pc.intr(INT_DOS, r);
     std::abort();  // INT 21h AH=4Ch does not come back
 }
@@ -181,7 +179,7 @@ void print_dos_string(ReaderState& state, const char* text, std::size_t length) 
     }
     state.pc.write8(state.psp_segment, at, DOS_STRING_END);
     platform::Regs r;
-    r.ax = DOS_PRINT_STRING;
+    r.ax = platform::dos_ax(platform::DOS_PRINT_STRING);
     r.ds = state.psp_segment;
     r.dx = PSP_MESSAGE_BUFFER;
     state.pc.intr(INT_DOS, r);
@@ -189,7 +187,7 @@ void print_dos_string(ReaderState& state, const char* text, std::size_t length) 
 
 void check_dos_and_find_comspec(ReaderState& state) {
     platform::Regs r;
-    r.ax = DOS_GET_VERSION;
+    r.ax = platform::dos_ax(platform::DOS_GET_VERSION);
     state.pc.intr(INT_DOS, r);
     if (r.al() < MIN_DOS_MAJOR) terminate_silently(state);
 
@@ -220,7 +218,7 @@ void init_memory(ReaderState& state) {
     const uint16_t end = static_cast<uint16_t>(state.history_segment + n);
     if (static_cast<uint16_t>(top - end) < MIN_FREE_PARAGRAPHS) return;
     platform::Regs r;
-    r.ax = DOS_RESIZE_BLOCK;
+    r.ax = platform::dos_ax(platform::DOS_RESIZE);
     r.es = state.psp_segment;
     r.bx = static_cast<uint16_t>(end - state.psp_segment);
     state.pc.intr(INT_DOS, r);

@@ -2,12 +2,13 @@
 
 #include "platform/crt/ctrl_break.h"
 #include "platform/crt/screen_output.h"
+#include "platform/machine/interrupts.h"
 
 namespace crt {
 
 namespace {
 
-constexpr uint8_t INT_KEYBOARD = 0x16;
+using platform::INT_KEYBOARD;
 constexpr uint16_t KEYBOARD_READ = 0x0000;
 
 constexpr uint8_t CHAR_BACKSPACE = 0x08;

@@ -1,4 +1,6 @@
 #include "platform/crt/runtime_error.h"
+#include "platform/dos/dos_functions.h"
+#include "platform/machine/interrupts.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,9 +9,7 @@ namespace crt {
 
 namespace {
 
-constexpr uint8_t INT_DOS = 0x21;
-constexpr uint16_t DOS_OUTPUT_CHAR = 0x0200;  // AH=02h, DL character
-constexpr uint16_t DOS_EXIT = 0x4C00;         // AH=4Ch, AL exit code
+using platform::INT_DOS;
 
 // The code location that the message names: the library routine that found the error, as an
 // address in the program's image (segment 0000h is the image's first paragraph).
@@ -40,7 +40,7 @@ std::string runtime_error_message(int error) {
 void runtime_error_stop(Crt& crt, int error) {
     for (char ch : runtime_error_message(error)) {
         platform::Regs r;
-        r.ax = DOS_OUTPUT_CHAR;
+        r.ax = platform::dos_ax(platform::DOS_OUTPUT_CHAR);
         r.set_dl(static_cast<uint8_t>(ch));
         crt.pc.intr(INT_DOS, r);
     }
@@ -49,7 +49,7 @@ void runtime_error_stop(Crt& crt, int error) {
 
 void halt(Crt& crt, uint8_t exit_code) {
     platform::Regs r;
-    r.ax = static_cast<uint16_t>(DOS_EXIT | exit_code);
+    r.ax = platform::dos_ax(platform::DOS_EXIT, exit_code);
     crt.pc.intr(INT_DOS, r);
     std::abort();  // INT 21h AH=4Ch does not come back
 }

@@ -3,12 +3,13 @@
 #include "platform/crt/ctrl_break.h"
 #include "platform/crt/real_format.h"
 #include "platform/machine/bios_data_area.h"
+#include "platform/machine/interrupts.h"
 
 namespace crt {
 
 namespace {
 
-constexpr uint8_t INT_VIDEO = 0x10;
+using platform::INT_VIDEO;
 constexpr uint16_t VIDEO_SET_MODE = 0x0000;  // AH=00h, AL mode
 constexpr uint16_t VIDEO_SET_CURSOR = 0x0200;
 constexpr uint16_t VIDEO_READ_CURSOR = 0x0300;

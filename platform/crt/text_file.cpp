@@ -2,18 +2,21 @@
 
 #include "platform/crt/real_format.h"
 #include "platform/crt/runtime_error.h"
+#include "platform/dos/dos_functions.h"
+#include "platform/dos/file_services.h"
+#include "platform/machine/interrupts.h"
 
 namespace crt {
 
 namespace {
 
-constexpr uint8_t INT_DOS = 0x21;
-constexpr uint16_t DOS_OPEN_READ_WRITE = 0x3D02;  // AH=3Dh, AL=2: read and write
-constexpr uint16_t DOS_CLOSE = 0x3E00;
-constexpr uint16_t DOS_READ = 0x3F00;
-constexpr uint16_t DOS_WRITE = 0x4000;
-constexpr uint16_t DOS_SEEK_FROM_START = 0x4200;
-constexpr uint16_t DOS_SEEK_FROM_END = 0x4202;
+using platform::dos_ax;
+using platform::DOS_CLOSE;
+using platform::DOS_READ;
+using platform::DOS_WRITE;
+using platform::INT_DOS;
+using platform::SEEK_FROM_END;
+using platform::SEEK_FROM_START;
 
 // DOS's disk failures (13h write-protected to 1Fh general failure) become 150 to 162.
 constexpr uint16_t DOS_FIRST_DISK_FAILURE = 0x13, DOS_LAST_DISK_FAILURE = 0x1F;
@@ -35,25 +38,26 @@ platform::Regs dos_call(Crt& crt, platform::Regs r) {
     return r;
 }
 
-platform::Regs seek_request(const TextFile& file, uint16_t function, uint32_t position) {
+// AH=42h from `origin`.
+platform::Regs seek_request(const TextFile& file, uint8_t origin, uint32_t position) {
     platform::Regs r;
-    r.ax = function;
+    r.ax = dos_ax(platform::DOS_MOVE_FILE_POINTER, origin);
     r.bx = file.handle;
     r.cx = static_cast<uint16_t>(position >> 16);
     r.dx = static_cast<uint16_t>(position);
     return r;
 }
 
-uint32_t seek(Crt& crt, const TextFile& file, uint16_t function, uint32_t position) {
-    const platform::Regs r = dos_call(crt, seek_request(file, function, position));
+uint32_t seek(Crt& crt, const TextFile& file, uint8_t origin, uint32_t position) {
+    const platform::Regs r = dos_call(crt, seek_request(file, origin, position));
     return (uint32_t{r.dx} << 16) | r.ax;
 }
 
 // AH=3Fh or AH=40h on the file's buffer.
-platform::Regs transfer_request(const Crt& crt, const TextFile& file, uint16_t function,
+platform::Regs transfer_request(const Crt& crt, const TextFile& file, uint8_t function,
                                 uint16_t bytes) {
     platform::Regs r;
-    r.ax = function;
+    r.ax = dos_ax(function);
     r.bx = file.handle;
     r.cx = bytes;
     r.ds = crt.data_segment;
@@ -61,7 +65,7 @@ platform::Regs transfer_request(const Crt& crt, const TextFile& file, uint16_t f
     return r;
 }
 
-uint16_t transfer(Crt& crt, const TextFile& file, uint16_t function, uint16_t bytes) {
+uint16_t transfer(Crt& crt, const TextFile& file, uint8_t function, uint16_t bytes) {
     return dos_call(crt, transfer_request(crt, file, function, bytes)).ax;
 }
 
@@ -70,7 +74,7 @@ uint16_t transfer(Crt& crt, const TextFile& file, uint16_t function, uint16_t by
 // already written; then the program stops with the write's error. What fails in the taking
 // back is not reported over it.
 [[noreturn]] void stop_with_append_taken_back(Crt& crt, TextFile& file, int error) {
-    platform::Regs r = dos_request(crt, seek_request(file, DOS_SEEK_FROM_START, file.append_start));
+    platform::Regs r = dos_request(crt, seek_request(file, SEEK_FROM_START, file.append_start));
     if (!r.carry) r = dos_request(crt, transfer_request(crt, file, DOS_WRITE, 0));
     if (!r.carry && file.cut_bytes > 0) {
         for (uint16_t i = 0; i < file.cut_bytes; ++i)
@@ -79,7 +83,7 @@ uint16_t transfer(Crt& crt, const TextFile& file, uint16_t function, uint16_t by
         dos_request(crt, transfer_request(crt, file, DOS_WRITE, file.cut_bytes));
     }
     r = platform::Regs{};
-    r.ax = DOS_CLOSE;
+    r.ax = dos_ax(DOS_CLOSE);
     r.bx = file.handle;
     dos_request(crt, r);
     file.open = false;
@@ -103,12 +107,12 @@ void require_open(Crt& crt, const TextFile& file) {
 // The end of the file: at the first Ctrl-Z among its last 128 bytes, cut there, or behind
 // its last byte. The append remembers where it begins and what the cut took away.
 void find_end(Crt& crt, TextFile& file) {
-    const uint32_t size = seek(crt, file, DOS_SEEK_FROM_END, 0);
+    const uint32_t size = seek(crt, file, SEEK_FROM_END, 0);
     file.append_start = size;
     file.cut_bytes = 0;
     if (size == 0) return;
     const uint32_t start = size > TEXT_FILE_BUFFER_BYTES ? size - TEXT_FILE_BUFFER_BYTES : 0;
-    seek(crt, file, DOS_SEEK_FROM_START, start);
+    seek(crt, file, SEEK_FROM_START, start);
     const uint16_t got = transfer(crt, file, DOS_READ, static_cast<uint16_t>(size - start));
     for (uint16_t i = 0; i < got; ++i) {
         if (crt.pc.read8(crt.data_segment, static_cast<uint16_t>(file.buffer_offset + i)) ==
@@ -116,7 +120,7 @@ void find_end(Crt& crt, TextFile& file) {
             for (uint16_t j = i; j < got; ++j)
                 file.cut[j - i] =
                     crt.pc.read8(crt.data_segment, static_cast<uint16_t>(file.buffer_offset + j));
-            seek(crt, file, DOS_SEEK_FROM_START, start + i);
+            seek(crt, file, SEEK_FROM_START, start + i);
             transfer(crt, file, DOS_WRITE, 0);  // CX=0 cuts the file here
             file.append_start = start + i;
             file.cut_bytes = static_cast<uint16_t>(got - i);
@@ -145,7 +149,7 @@ void append_file(Crt& crt, TextFile& file) {
         crt.pc.write8(crt.data_segment, static_cast<uint16_t>(file.name_offset + i), ch);
     }
     platform::Regs r;
-    r.ax = DOS_OPEN_READ_WRITE;
+    r.ax = dos_ax(platform::DOS_OPEN, platform::ACCESS_READ_WRITE);
     r.ds = crt.data_segment;
     r.dx = file.name_offset;
     file.handle = dos_call(crt, r).ax;
@@ -175,7 +179,7 @@ void close_file(Crt& crt, TextFile& file) {
     require_open(crt, file);
     flush_buffer(crt, file);
     platform::Regs r;
-    r.ax = DOS_CLOSE;
+    r.ax = dos_ax(DOS_CLOSE);
     r.bx = file.handle;
     file.open = false;
     dos_call(crt, r);

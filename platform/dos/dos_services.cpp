@@ -2,11 +2,13 @@
 #include <string>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_functions.h"
 #include "platform/dos/file_name_parse.h"
 #include "platform/dos/file_services.h"
 #include "platform/dos/memory_arena.h"
 #include "platform/dos/program_loader.h"
 #include "platform/machine/clock.h"
+#include "platform/machine/interrupts.h"
 #include "platform/machine/machine_state.h"
 #include "platform/machine/pc.h"
 #include "platform/machine/process_services.h"
@@ -21,7 +23,7 @@ constexpr uint32_t PRINT_LIMIT = 0x10000;  // a string without its "$" stops at 
 void output_char(Pc& pc, uint8_t ch) {
     Regs r;
     r.ax = static_cast<uint16_t>(0x0E00 | ch);
-    pc.intr(0x10, r);
+    pc.intr(INT_VIDEO, r);
     pc.services().host_output(ch);
 }
 
@@ -81,7 +83,7 @@ void resize(Pc& pc, Regs& r) {
 constexpr uint16_t DOS_PATH_MAX = 128;
 
 void execute(Pc& pc, Regs& r) {
-    if (r.al() != 0x00) return fail(r, DOS_ERROR_FUNCTION);  // load-only and overlays: not here
+    if (r.al() != EXEC_LOAD_AND_RUN) return fail(r, DOS_ERROR_FUNCTION);
     std::string path;
     for (uint16_t i = 0; i < DOS_PATH_MAX; ++i) {
         const uint8_t ch = pc.read8(r.ds, static_cast<uint16_t>(r.dx + i));
@@ -125,69 +127,69 @@ void get_time(Pc& pc, Regs& r) {
 
 void dos_services(Pc& pc, Regs& r) {
     switch (r.ah()) {
-        case 0x00:
+        case DOS_TERMINATE:
             dos_terminate(pc);
-        case 0x02:
+        case DOS_OUTPUT_CHAR:
             output_char(pc, r.dl());
             break;
-        case 0x09:
+        case DOS_PRINT_STRING:
             print_string(pc, r);
             break;
-        case 0x25:
+        case DOS_SET_VECTOR:
             set_vector(pc, r);
             break;
-        case 0x29:
+        case DOS_PARSE_FILE_NAME:
             parse_name(pc, r);
             break;
-        case 0x2A:
+        case DOS_GET_DATE:
             get_date(pc, r);
             break;
-        case 0x2C:
+        case DOS_GET_TIME:
             get_time(pc, r);
             break;
-        case 0x30:
+        case DOS_GET_VERSION:
             r.set_al(pc.state().config.dos_major);
             r.set_ah(pc.state().config.dos_minor);
             r.bx = 0;
             r.cx = 0;
             break;
-        case 0x35:
+        case DOS_GET_VECTOR:
             get_vector(pc, r);
             break;
-        case 0x3D:
+        case DOS_OPEN:
             dos_open_file(pc, r);
             break;
-        case 0x3E:
+        case DOS_CLOSE:
             dos_close_file(pc, r);
             break;
-        case 0x3F:
+        case DOS_READ:
             dos_read_file(pc, r);
             break;
-        case 0x40:
+        case DOS_WRITE:
             dos_write_file(pc, r);
             break;
-        case 0x42:
+        case DOS_MOVE_FILE_POINTER:
             dos_move_file_pointer(pc, r);
             break;
-        case 0x48:
+        case DOS_ALLOCATE:
             allocate(pc, r);
             break;
-        case 0x49:
+        case DOS_FREE:
             release(pc, r);
             break;
-        case 0x4A:
+        case DOS_RESIZE:
             resize(pc, r);
             break;
-        case 0x4B:
+        case DOS_EXEC:
             execute(pc, r);
             break;
-        case 0x4C:
+        case DOS_EXIT:
             throw ProgramExit{r.al()};
-        case 0x4D:
+        case DOS_GET_EXIT_CODE:
             r.ax = pc.services().last_exit_code;
             break;
-        case 0x51:
-        case 0x62:
+        case DOS_GET_CURRENT_PSP:
+        case DOS_GET_PSP:
             r.bx = pc.program().psp_segment;
             break;
         default:
