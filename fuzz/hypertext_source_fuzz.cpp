@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/exe_header.h"
 #include "platform/dos/image_kind.h"
-#include "platform/dos/program_loader.h"
 #include "tools/hypertext/cp437_text.h"
 #include "tools/hypertext/hypertext_source.h"
 #include "tools/hypertext/hypertext_writer.h"
@@ -50,10 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> file =
         tools::write_hypertext(source, writer_options(data[0]), &layout);
     if (file.empty()) return 0;  // what check_hypertext_source refuses
-    platform::MzHeader header;
+    platform::ExeHeader header;
     std::string reason;
-    if (!platform::parse_mz_header(file, &header, &reason)) broken("written file: " + reason);
-    if (header.load_module_bytes != layout.image_bytes)
+    if (!platform::parse_exe_header(file, &header, &reason)) broken("written file: " + reason);
+    if (platform::exe_load_module_bytes(header) != layout.image_bytes)
         broken("the image size is not the header's");
     if (platform::classify_image(file, "") != platform::ImageKind::Hypertext)
         broken("a written hypertext is not taken for one");

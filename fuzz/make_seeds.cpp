@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/support/fuzz_input.h"
+#include "platform/dos/exe_header.h"
 #include "tools/hypertext/hypertext_source.h"
 #include "tools/hypertext/hypertext_writer.h"
 #include "tools/picture/picture_writer.h"
@@ -268,13 +269,18 @@ void loader_seeds(const fs::path& demo) {
         write_seed("program_loader", std::string("low-memory-") + name, framed(file, low_memory));
     }
     // A small program with two relocations and some memory beyond its image.
+    platform::ExeHeader header;
+    header.relocation_count = 2;
+    header.header_paragraphs = 3;
+    header.min_extra_paragraphs = 0x10;
+    header.max_extra_paragraphs = 0xFFFF;
+    header.initial_sp = 0x100;
+    header.relocation_table_offset = platform::EXE_HEADER_FIELDS_BYTES;
     Bytes small(0x30 + 0x40, 0);
-    const uint8_t header[] = {'M',  'Z',  0x70, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03,
-                              0x00, 0x10, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x01,
-                              0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1C, 0x00};
-    std::copy(std::begin(header), std::end(header), small.begin());
-    const uint8_t relocations[] = {0x04, 0x00, 0x00, 0x00, 0x10, 0x00, 0x02, 0x00};
-    std::copy(std::begin(relocations), std::end(relocations), small.begin() + 0x1C);
+    platform::set_exe_file_bytes(header, static_cast<uint32_t>(small.size()));
+    platform::write_exe_header(header, small);
+    platform::write_exe_relocation(header, small, 0, {0x0004, 0x0000});
+    platform::write_exe_relocation(header, small, 1, {0x0010, 0x0002});
     write_seed("program_loader", "small-relocated", framed(small, control));
 }
 

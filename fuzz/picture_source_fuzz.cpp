@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz/support/in_process.h"
+#include "platform/dos/exe_header.h"
 #include "platform/dos/image_kind.h"
-#include "platform/dos/program_loader.h"
 #include "tools/picture/picture_source.h"
 #include "tools/picture/picture_writer.h"
 
@@ -27,9 +27,9 @@ constexpr size_t MAX_PIXELS = 1024 * 768;
 
 void check_written(const tools::PictureFile& picture) {
     const std::vector<uint8_t> file = tools::write_picture_file(picture);
-    platform::MzHeader header;
+    platform::ExeHeader header;
     std::string reason;
-    if (!platform::parse_mz_header(file, &header, &reason)) broken("written file: " + reason);
+    if (!platform::parse_exe_header(file, &header, &reason)) broken("written file: " + reason);
     const platform::ImageKind expected = picture.build == tools::StubBuild::Earlier
                                              ? platform::ImageKind::PictureEarlier
                                              : platform::ImageKind::PictureLater;

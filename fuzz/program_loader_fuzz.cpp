@@ -49,12 +49,11 @@ void check_arena(const MachineState& s) {
 }
 
 // Relocations that stay inside the load module leave DOS's own memory alone.
-bool relocations_inside_module(const std::vector<uint8_t>& file, const platform::MzHeader& h) {
+bool relocations_inside_module(const std::vector<uint8_t>& file, const platform::ExeHeader& h) {
     for (uint32_t i = 0; i < h.relocation_count; ++i) {
-        const size_t entry = h.relocation_table_offset + size_t{i} * 4;
-        const uint32_t offset = platform::get_le16(&file[entry]);
-        const uint32_t segment = platform::get_le16(&file[entry + 2]);
-        if (segment * 16 + offset + 2 > h.load_module_bytes) return false;
+        const platform::ExeRelocation r = platform::read_exe_relocation(h, file, i);
+        if (uint32_t{r.segment} * 16 + r.offset + 2 > platform::exe_load_module_bytes(h))
+            return false;
     }
     return true;
 }

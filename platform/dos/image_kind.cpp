@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/dos/program_loader.h"
+#include "platform/dos/exe_header.h"
 
 namespace platform {
 
@@ -59,15 +59,15 @@ bool has_platform_section(const std::string& path) {
 }  // namespace
 
 ImageKind classify_image(const std::vector<uint8_t>& head, const std::string& host_path) {
-    MzHeader mz;
+    ExeHeader mz;
     std::string reason;
-    if (parse_mz_header(head, &mz, &reason)) {
+    if (parse_exe_header(head, &mz, &reason)) {
         if (mz.relocation_count == HYPERTEXT_RELOCATIONS && mz.initial_cs == HYPERTEXT_CS &&
             mz.initial_ip == HYPERTEXT_IP && mz.initial_ss == HYPERTEXT_SS &&
             mz.initial_sp == HYPERTEXT_SP) {
             return ImageKind::Hypertext;
         }
-        const size_t image = size_t{mz.header_paragraphs} * 16;
+        const size_t image = exe_header_bytes(mz);
         if (mz.relocation_count == 0 && mz.header_paragraphs == PICTURE_HEADER_PARAGRAPHS &&
             head.size() > image + 3 && head[image] == NEAR_JUMP) {
             const uint16_t displacement =

@@ -11,10 +11,6 @@ namespace platform {
 
 namespace {
 
-constexpr uint16_t MZ_SIGNATURE = 0x5A4D;  // "MZ"
-constexpr uint16_t ZM_SIGNATURE = 0x4D5A;
-constexpr uint32_t MZ_HEADER_MIN_BYTES = 0x1C;
-constexpr uint32_t PAGE_BYTES = 512;
 constexpr uint16_t MAX_ALLOCATION = 0xFFFF;
 constexpr uint8_t BLANK = ' ';
 constexpr int FCB_BYTES = 16;
@@ -22,10 +18,6 @@ constexpr int FCB_NAME = 1, FCB_NAME_LENGTH = 11;
 constexpr int HANDLE_COUNT = 20;
 constexpr uint8_t UNUSED_HANDLE = 0xFF;
 constexpr uint32_t ROM_START = 0xC0000;  // option ROMs and the system BIOS
-
-uint16_t word(const std::vector<uint8_t>& f, size_t off) {
-    return static_cast<uint16_t>(f[off] | (f[off + 1] << 8));
-}
 
 // A relocation may point anywhere: what it writes into the ROMs is lost, as on the PC.
 void put8(MachineState& s, uint32_t linear, uint8_t v) {
@@ -117,59 +109,15 @@ void build_psp(MachineState& s, uint16_t psp_segment, uint16_t block_end, uint16
     write_fcb(s, base + psp::FCB1, request.fcb1);
     write_fcb(s, base + psp::FCB2, request.fcb2);
     std::vector<uint8_t> tail = request.command_tail;
-    if (tail.empty()) tail = {0, 0x0D};
+    if (tail.empty()) tail = {0, COMMAND_TAIL_END};
     const uint8_t length = std::min<uint8_t>(tail[0], COMMAND_TAIL_MAX);
     s.memory[base + psp::COMMAND_TAIL] = length;
     for (uint8_t i = 0; i < length; ++i) {
-        s.memory[base + psp::COMMAND_TAIL + 1 + i] = 1u + i < tail.size() ? tail[1u + i] : 0x0D;
+        s.memory[base + psp::COMMAND_TAIL + 1 + i] =
+            1u + i < tail.size() ? tail[1u + i] : COMMAND_TAIL_END;
     }
-    s.memory[base + psp::COMMAND_TAIL + 1 + length] = 0x0D;
+    s.memory[base + psp::COMMAND_TAIL + 1 + length] = COMMAND_TAIL_END;
 }
-
-}  // namespace
-
-bool parse_mz_header(const std::vector<uint8_t>& f, MzHeader* h, std::string* reason) {
-    if (f.size() < MZ_HEADER_MIN_BYTES ||
-        (word(f, 0) != MZ_SIGNATURE && word(f, 0) != ZM_SIGNATURE)) {
-        *reason = "not a DOS executable (no MZ header)";
-        return false;
-    }
-    h->bytes_in_last_page = word(f, 2);
-    h->page_count = word(f, 4);
-    h->relocation_count = word(f, 6);
-    h->header_paragraphs = word(f, 8);
-    h->min_extra_paragraphs = word(f, 0x0A);
-    h->max_extra_paragraphs = word(f, 0x0C);
-    h->initial_ss = word(f, 0x0E);
-    h->initial_sp = word(f, 0x10);
-    h->initial_ip = word(f, 0x14);
-    h->initial_cs = word(f, 0x16);
-    h->relocation_table_offset = word(f, 0x18);
-    uint32_t declared = uint32_t{h->page_count} * PAGE_BYTES;
-    if (h->bytes_in_last_page && h->page_count)
-        declared -= PAGE_BYTES - (h->bytes_in_last_page % PAGE_BYTES);
-    const uint32_t header_bytes = uint32_t{h->header_paragraphs} * 16;
-    if (h->bytes_in_last_page >= PAGE_BYTES || declared < header_bytes ||
-        header_bytes < MZ_HEADER_MIN_BYTES) {
-        *reason = "damaged DOS executable header";
-        return false;
-    }
-    if (declared > f.size()) {
-        *reason = "truncated DOS executable (the header declares " + std::to_string(declared) +
-                  " bytes, the file has " + std::to_string(f.size()) + ")";
-        return false;
-    }
-    const uint32_t table_end =
-        uint32_t{h->relocation_table_offset} + uint32_t{h->relocation_count} * 4;
-    if (h->relocation_count && (table_end > header_bytes && table_end > f.size())) {
-        *reason = "damaged DOS executable (relocation table outside the file)";
-        return false;
-    }
-    h->load_module_bytes = declared - header_bytes;
-    return true;
-}
-
-namespace {
 
 constexpr uint16_t DOS_OWNER = 0x0008;  // blocks that DOS holds while it builds a program
 
@@ -208,12 +156,13 @@ uint16_t claim_program_memory(MachineState& s, const LoadRequest& request, uint3
 LoadResult load_program(MachineState& s, const std::vector<uint8_t>& file,
                         const LoadRequest& request) {
     LoadResult result;
-    if (!parse_mz_header(file, &result.header, &result.reason)) {
+    if (!parse_exe_header(file, &result.header, &result.reason)) {
         result.error = DOS_ERROR_BAD_FORMAT;
         return result;
     }
-    const MzHeader& h = result.header;
-    const uint32_t image_paragraphs = (h.load_module_bytes + 15) / 16;
+    const ExeHeader& h = result.header;
+    const uint32_t module_bytes = exe_load_module_bytes(h);
+    const uint32_t image_paragraphs = (module_bytes + 15) / 16;
     const uint32_t needed = psp::PARAGRAPHS + image_paragraphs + h.min_extra_paragraphs;
     if (needed > MAX_ALLOCATION) {
         result.error = DOS_ERROR_NO_MEMORY;
@@ -226,17 +175,15 @@ LoadResult load_program(MachineState& s, const std::vector<uint8_t>& file,
                                 : psp::PARAGRAPHS + image_paragraphs + h.max_extra_paragraphs;
     if (!claim_program_memory(s, request, needed, wanted, &result)) return result;
     const uint16_t image_segment = result.start.image_segment;
-    const uint32_t header_bytes = uint32_t{h.header_paragraphs} * 16;
-    std::memcpy(&s.memory[uint32_t{image_segment} << 4], file.data() + header_bytes,
-                h.load_module_bytes);
+    std::memcpy(&s.memory[uint32_t{image_segment} << 4], file.data() + exe_header_bytes(h),
+                module_bytes);
     for (uint16_t i = 0; i < h.relocation_count; ++i) {
-        const size_t entry = h.relocation_table_offset + size_t{i} * 4;
-        const uint16_t offset = word(file, entry);
-        const uint16_t segment = static_cast<uint16_t>(word(file, entry + 2) + image_segment);
-        const uint32_t at = linear_address(segment, offset);
+        const ExeRelocation r = read_exe_relocation(h, file, i);
+        const uint16_t segment = static_cast<uint16_t>(r.segment + image_segment);
+        const uint32_t at = linear_address(segment, r.offset);
         put16(s, at, static_cast<uint16_t>(get16(s, at) + image_segment));
     }
-    result.start.image_bytes = h.load_module_bytes;
+    result.start.image_bytes = module_bytes;
     return result;
 }
 

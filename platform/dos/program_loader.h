@@ -1,4 +1,4 @@
-// DOS's half of load-and-execute: the MZ file read into memory, its relocations applied,
+// DOS's program loader: the MZ file read into memory, its relocations applied,
 // its environment copied and its program segment prefix built.
 #pragma once
 
@@ -6,28 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/exe_header.h"
 #include "platform/machine/pc.h"
 
 namespace platform {
 
 struct MachineState;
-
-// The fields of an MZ header that the loader uses.
-struct MzHeader {
-    uint16_t bytes_in_last_page = 0;
-    uint16_t page_count = 0;
-    uint16_t relocation_count = 0;
-    uint16_t header_paragraphs = 0;
-    uint16_t min_extra_paragraphs = 0;
-    uint16_t max_extra_paragraphs = 0;
-    uint16_t initial_ss = 0, initial_sp = 0;
-    uint16_t initial_ip = 0, initial_cs = 0;
-    uint16_t relocation_table_offset = 0;
-    uint32_t load_module_bytes = 0;  // from the page fields, less the header
-};
-
-// Reads the header; false with a reason when the file is no MZ executable or is cut short.
-bool parse_mz_header(const std::vector<uint8_t>& file, MzHeader* header, std::string* reason);
 
 struct LoadRequest {
     std::string dos_name;               // the program's name as DOS shows it, "C:\COURS.EXE"
@@ -41,7 +25,7 @@ struct LoadResult {
     uint16_t error = 0;  // DOS error code, 0 on success
     std::string reason;  // for the host's message
     ProgramStart start;
-    MzHeader header;
+    ExeHeader header;
 };
 
 LoadResult load_program(MachineState& state, const std::vector<uint8_t>& file,
@@ -70,5 +54,6 @@ constexpr uint16_t PARAGRAPHS = 0x10;
 
 constexpr uint16_t MIN_ENVIRONMENT_PARAGRAPHS = 16;
 constexpr uint16_t COMMAND_TAIL_MAX = 126;
+constexpr uint8_t COMMAND_TAIL_END = 0x0D;  // CR, past the tail's characters
 
 }  // namespace platform

@@ -10,6 +10,8 @@
 
 #include "platform/board/board.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/exe_header.h"
+#include "platform/machine/byte_order.h"
 #include "platform/machine/machine_mapping.h"
 #include "platform/machine/machine_options.h"
 #include "platform/machine/pc.h"
@@ -84,33 +86,27 @@ struct MzSpec {
     uint16_t max_extra_paragraphs = 0xFFFF;
 };
 
-constexpr uint16_t MZ_RELOCATION_TABLE = 0x1C;
-
 inline void put_word(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
-    bytes[at] = static_cast<uint8_t>(value);
-    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+    platform::put_le16(bytes.data() + at, value);
 }
 
 // An MZ file: header with its relocation table (padded to whole paragraphs), then the module.
 inline std::vector<uint8_t> make_mz(const MzSpec& spec) {
-    const size_t table_end = MZ_RELOCATION_TABLE + spec.relocations.size() * 4;
-    const uint16_t header_paragraphs = static_cast<uint16_t>((table_end + 15) / 16);
-    std::vector<uint8_t> file(size_t{header_paragraphs} * 16, 0);
+    platform::ExeHeader h;
+    h.relocation_table_offset = platform::EXE_HEADER_FIELDS_BYTES;
+    const size_t table_end =
+        h.relocation_table_offset + spec.relocations.size() * platform::EXE_RELOCATION_BYTES;
+    h.header_paragraphs = static_cast<uint16_t>((table_end + 15) / 16);
+    h.relocation_count = static_cast<uint16_t>(spec.relocations.size());
+    h.min_extra_paragraphs = spec.min_extra_paragraphs;
+    h.max_extra_paragraphs = spec.max_extra_paragraphs;
+    std::vector<uint8_t> file(platform::exe_header_bytes(h), 0);
     file.insert(file.end(), spec.load_module.begin(), spec.load_module.end());
-    const size_t total = file.size();
-    file[0] = 'M';
-    file[1] = 'Z';
-    put_word(file, 0x02, static_cast<uint16_t>(total % 512));
-    put_word(file, 0x04, static_cast<uint16_t>((total + 511) / 512));
-    put_word(file, 0x06, static_cast<uint16_t>(spec.relocations.size()));
-    put_word(file, 0x08, header_paragraphs);
-    put_word(file, 0x0A, spec.min_extra_paragraphs);
-    put_word(file, 0x0C, spec.max_extra_paragraphs);
-    put_word(file, 0x18, MZ_RELOCATION_TABLE);
-    for (size_t i = 0; i < spec.relocations.size(); ++i) {
-        put_word(file, MZ_RELOCATION_TABLE + i * 4, spec.relocations[i].second);
-        put_word(file, MZ_RELOCATION_TABLE + i * 4 + 2, spec.relocations[i].first);
-    }
+    platform::set_exe_file_bytes(h, static_cast<uint32_t>(file.size()));
+    platform::write_exe_header(h, file);
+    for (size_t i = 0; i < spec.relocations.size(); ++i)
+        platform::write_exe_relocation(h, file, i,
+                                       {spec.relocations[i].second, spec.relocations[i].first});
     return file;
 }
 

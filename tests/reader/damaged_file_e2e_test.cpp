@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
+#include "platform/dos/exe_header.h"
 #include "tests/reader/reader_fixture.h"
 
 namespace reader_test {
@@ -97,16 +99,12 @@ TEST(DamagedFile, PageCountsOfZeroAndAbove8192AreRefused) {
 TEST(DamagedFile, FileCutInItsTableAreaIsRefused) {
     Fixture f = make_fixture("cut", two_pages());
     const uint32_t image_bytes = f.layout.table_offsets[1] / 16 * 16;
+    platform::ExeHeader header;
+    std::string reason;
+    ASSERT_TRUE(platform::parse_exe_header(f.bytes, &header, &reason)) << reason;
     f.bytes.resize(f.layout.file_offset(image_bytes));
-    const uint32_t file_bytes = static_cast<uint32_t>(f.bytes.size());
-    constexpr uint32_t MZ_PAGE_BYTES = 512;
-    constexpr std::size_t MZ_LAST_PAGE_BYTES = 2, MZ_PAGE_COUNT = 4;  // header word offsets
-    const uint32_t last_page_bytes = file_bytes % MZ_PAGE_BYTES;
-    const uint32_t pages = (file_bytes + MZ_PAGE_BYTES - 1) / MZ_PAGE_BYTES;
-    f.bytes[MZ_LAST_PAGE_BYTES] = static_cast<uint8_t>(last_page_bytes);
-    f.bytes[MZ_LAST_PAGE_BYTES + 1] = static_cast<uint8_t>(last_page_bytes >> 8);
-    f.bytes[MZ_PAGE_COUNT] = static_cast<uint8_t>(pages);
-    f.bytes[MZ_PAGE_COUNT + 1] = static_cast<uint8_t>(pages >> 8);
+    platform::set_exe_file_bytes(header, static_cast<uint32_t>(f.bytes.size()));
+    platform::write_exe_header(header, f.bytes);
     expect_refused(run_reader(f, "dump\nkey q\n"));
 }
 

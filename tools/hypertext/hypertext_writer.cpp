@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/dos/exe_header.h"
 #include "platform/machine/byte_order.h"
 
 namespace tools {
@@ -16,26 +17,8 @@ constexpr uint8_t CR = 0x0D;
 constexpr uint8_t LF = 0x0A;
 constexpr uint32_t PARAGRAPH_BYTES = reader::PARAGRAPH_BYTES;
 constexpr uint32_t MAX_PARAGRAPH = 0xFFFF;
-constexpr uint32_t MZ_PAGE_BYTES = 512;
 constexpr std::size_t MAX_TAIL_BYTES = 255;  // one length byte
 
-// MZ header fields (byte offsets in the header).
-constexpr std::size_t MZ_SIGNATURE = 0x00;
-constexpr std::size_t MZ_LAST_PAGE_BYTES = 0x02;
-constexpr std::size_t MZ_PAGE_COUNT = 0x04;
-constexpr std::size_t MZ_RELOCATION_COUNT = 0x06;
-constexpr std::size_t MZ_HEADER_PARAGRAPHS = 0x08;
-constexpr std::size_t MZ_MIN_ALLOC = 0x0A;
-constexpr std::size_t MZ_MAX_ALLOC = 0x0C;
-constexpr std::size_t MZ_INITIAL_SS = 0x0E;
-constexpr std::size_t MZ_INITIAL_SP = 0x10;
-constexpr std::size_t MZ_CHECKSUM = 0x12;
-constexpr std::size_t MZ_INITIAL_IP = 0x14;
-constexpr std::size_t MZ_INITIAL_CS = 0x16;
-constexpr std::size_t MZ_RELOCATION_TABLE = 0x18;
-constexpr std::size_t MZ_OVERLAY = 0x1A;
-
-constexpr uint16_t MZ_MAGIC = 0x5A4D;  // "MZ" in little-endian order
 constexpr uint16_t READER_CS = 0x0010;
 constexpr uint16_t READER_IP = 0x050D;
 constexpr uint16_t READER_SS = 0x0000;
@@ -223,35 +206,26 @@ void write_header_words(Bytes& image, const HypertextLayout& layout) {
 
 Bytes build_mz_header(const WriterOptions& options, const HypertextLayout& layout) {
     const bool five = options.header == HeaderForm::FIVE_PARAGRAPHS;
-    const uint16_t paragraphs = five ? FIVE_PARAGRAPHS : THREE_PARAGRAPHS;
-    const uint16_t table = five ? FIVE_PARAGRAPH_TABLE : THREE_PARAGRAPH_TABLE;
-    Bytes header(paragraphs * PARAGRAPH_BYTES, 0);
-    const uint32_t file_bytes = paragraphs * PARAGRAPH_BYTES + layout.image_bytes;
+    platform::ExeHeader h;
+    h.header_paragraphs = five ? FIVE_PARAGRAPHS : THREE_PARAGRAPHS;
+    h.relocation_count = static_cast<uint16_t>(std::size(RELOCATED_WORDS));
+    h.relocation_table_offset = five ? FIVE_PARAGRAPH_TABLE : THREE_PARAGRAPH_TABLE;
+    h.min_extra_paragraphs = layout.min_alloc_paragraphs;
+    h.max_extra_paragraphs = MAX_ALLOC;
+    h.initial_ss = READER_SS;
+    h.initial_sp = READER_SP;
+    h.initial_ip = READER_IP;
+    h.initial_cs = READER_CS;
+    Bytes header(platform::exe_header_bytes(h), 0);
+    platform::set_exe_file_bytes(h, static_cast<uint32_t>(header.size()) + layout.image_bytes);
+    platform::write_exe_header(h, header);
 
-    put_word(header, MZ_SIGNATURE, MZ_MAGIC);
-    put_word(header, MZ_LAST_PAGE_BYTES, static_cast<uint16_t>(file_bytes % MZ_PAGE_BYTES));
-    put_word(header, MZ_PAGE_COUNT,
-             static_cast<uint16_t>((file_bytes + MZ_PAGE_BYTES - 1) / MZ_PAGE_BYTES));
-    put_word(header, MZ_RELOCATION_COUNT, static_cast<uint16_t>(std::size(RELOCATED_WORDS)));
-    put_word(header, MZ_HEADER_PARAGRAPHS, paragraphs);
-    put_word(header, MZ_MIN_ALLOC, layout.min_alloc_paragraphs);
-    put_word(header, MZ_MAX_ALLOC, MAX_ALLOC);
-    put_word(header, MZ_INITIAL_SS, READER_SS);
-    put_word(header, MZ_INITIAL_SP, READER_SP);
-    put_word(header, MZ_CHECKSUM, 0);
-    put_word(header, MZ_INITIAL_IP, READER_IP);
-    put_word(header, MZ_INITIAL_CS, READER_CS);
-    put_word(header, MZ_RELOCATION_TABLE, table);
-    put_word(header, MZ_OVERLAY, 0);
-
-    std::size_t entry = table;
+    std::size_t index = 0;
     for (uint32_t word : RELOCATED_WORDS) {
         const bool segment_form = options.relocations == RelocationForm::SEGMENT_10H;
         const uint16_t segment = segment_form ? READER_CODE_SEGMENT : 0;
         const auto offset = static_cast<uint16_t>(word - segment * PARAGRAPH_BYTES);
-        put_word(header, entry, offset);
-        put_word(header, entry + 2, segment);
-        entry += 4;
+        platform::write_exe_relocation(h, header, index++, {offset, segment});
     }
     return header;
 }

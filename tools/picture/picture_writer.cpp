@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dos/exe_header.h"
 #include "platform/machine/byte_order.h"
 
 namespace tools {
@@ -11,7 +12,6 @@ namespace {
 
 namespace at = picture::image_offset;
 
-constexpr uint16_t MZ_PAGE_BYTES = 512;
 constexpr uint16_t MAX_EXTRA_PARAGRAPHS = 0xFFFF;
 constexpr uint16_t RELOCATION_TABLE_OFFSET = 0x0040;
 constexpr int MAX_RUN = picture::RUN_COUNT_MASK;
@@ -22,23 +22,17 @@ void put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
 
 std::vector<uint8_t> mz_header(const PictureFile& f, size_t file_bytes) {
     const picture::BuildLayout& l = picture::build_layout(f.build);
-    std::vector<uint8_t> h(picture::MZ_HEADER_BYTES, 0);
-    h[0] = 'M';
-    h[1] = 'Z';
-    put16(h, 0x02, static_cast<uint16_t>(file_bytes % MZ_PAGE_BYTES));
-    put16(h, 0x04, static_cast<uint16_t>((file_bytes + MZ_PAGE_BYTES - 1) / MZ_PAGE_BYTES));
-    put16(h, 0x06, 0);
-    put16(h, 0x08, picture::MZ_HEADER_PARAGRAPHS);
-    put16(h, 0x0A, f.min_extra_paragraphs);
-    put16(h, 0x0C, MAX_EXTRA_PARAGRAPHS);
-    put16(h, 0x0E, l.stack_segment);
-    put16(h, 0x10, picture::STACK_BYTES);
-    put16(h, 0x12, 0);
-    put16(h, 0x14, 0);
-    put16(h, 0x16, 0);
-    put16(h, 0x18, RELOCATION_TABLE_OFFSET);
-    put16(h, 0x1A, 0);
-    return h;
+    platform::ExeHeader h;
+    h.header_paragraphs = picture::MZ_HEADER_PARAGRAPHS;
+    h.min_extra_paragraphs = f.min_extra_paragraphs;
+    h.max_extra_paragraphs = MAX_EXTRA_PARAGRAPHS;
+    h.initial_ss = l.stack_segment;
+    h.initial_sp = picture::STACK_BYTES;
+    h.relocation_table_offset = RELOCATION_TABLE_OFFSET;
+    platform::set_exe_file_bytes(h, static_cast<uint32_t>(file_bytes));
+    std::vector<uint8_t> header(picture::MZ_HEADER_BYTES, 0);
+    platform::write_exe_header(h, header);
+    return header;
 }
 
 }  // namespace
