@@ -98,9 +98,9 @@ Bytes click(uint8_t buttons, uint8_t column, uint8_t row) {
     return {static_cast<uint8_t>(MOUSE | buttons), column, row, MOUSE, column, row};
 }
 
-// What a started program does (in_process.cpp's StartAnswer): not found, no memory, bad
-// format, ran (mode byte, exit code), ran as a nested reader.
-constexpr uint8_t START_NOT_FOUND = 0, START_NO_MEMORY = 1, START_RAN = 3, START_NESTED = 4;
+// What the host does with a started program (in_process.cpp's StartAnswer): not started, killed,
+// the chain ended meanwhile, ran (mode byte, exit code), ran as a nested reader.
+constexpr uint8_t START_NOT_STARTED = 0, START_KILLED = 1, START_RAN = 3, START_NESTED = 4;
 
 // Hypertexts the demo does not show: the writer's other forms, many pages, notes at the
 // screen's edges, a page that is not 25 lines.
@@ -176,9 +176,9 @@ void reader_seeds(const fs::path& demo) {
                  {key::ESC, key::QUIT}})},
         {"programs", vga, {key::DOWN,  key::DOWN,  key::DOWN,  key::DOWN,
                            key::ENTER, START_RAN,  0x80,       0,
-                           key::ESC,   key::DOWN,  key::ENTER, START_NOT_FOUND,
+                           key::ESC,   key::DOWN,  key::ENTER, START_NOT_STARTED,
                            key::ESC,   key::DOWN,  key::ENTER, START_NESTED,
-                           key::QUIT,  key::DOWN,  key::ENTER, START_NO_MEMORY,
+                           key::QUIT,  key::DOWN,  key::ENTER, START_KILLED,
                            key::ESC,   key::ENTER, key::QUIT}},
         {"notes",
          vga,

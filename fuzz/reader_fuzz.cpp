@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.command_tail = {0, 0x0D};
     const platform::LoadResult loaded = platform::load_program(*state, input.file, request);
     if (loaded.error) return 0;
-    fuzz::FeedServices services(input.control, {reader::reader_main, &input.file, NESTED_READERS});
+    machine.put_program_file(input.file);
+    fuzz::FeedServices services(input.control, {reader::reader_main, NESTED_READERS});
     platform::ProgramStart start = loaded.start;
     start.started_from_host = true;
     platform::Pc pc(*state, services, start, platform::board_bus());

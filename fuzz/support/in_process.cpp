@@ -5,17 +5,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "platform/bios/bios.h"
 #include "platform/bios/key_names.h"
 #include "platform/board/board.h"
-#include "platform/dos/dos.h"
-#include "platform/dos/memory_arena.h"
-#include "platform/dos/program_loader.h"
 #include "platform/frontend/screen_dump.h"
 #include "platform/machine/chain_lock.h"
 #include "platform/machine/clock.h"
+#include "platform/machine/input_wait.h"
 #include "platform/machine/machine_options.h"
 #include "platform/mouse/mouse_driver.h"
 #include "platform/video/picture_renderer.h"
@@ -78,45 +79,41 @@ uint16_t key_of(uint8_t byte) {
     return platform::named_key_code(NAMED_KEYS[byte % NAMED_KEY_COUNT]).value_or(0);
 }
 
-// What a started program did, from the control bytes.
-enum class StartAnswer : uint8_t { NotFound, NoMemory, BadFormat, Ran, RanNested, COUNT };
+// What the host did with a program that DOS made ready, from the control bytes.
+enum class StartAnswer : uint8_t { NotStarted, Killed, ChainEnded, Ran, RanNested, COUNT };
 
-constexpr uint16_t NO_FCB = 0xFFFF;
-constexpr int FCB_COPY_BYTES = 16;
+constexpr int KILLED_EXIT_CODE = 0xFF;  // as the runner reports a program killed by a signal
 
-std::vector<uint8_t> read_far(const Pc& pc, uint16_t segment, uint16_t offset, size_t n) {
-    std::vector<uint8_t> bytes(n);
-    for (size_t i = 0; i < n; ++i)
-        bytes[i] = pc.read8(segment, static_cast<uint16_t>(offset + i));
-    return bytes;
+// The platform's programs that run DOS images: present for DOS, never started.
+constexpr const char* IMAGE_RUNNERS[] = {"hyperreader", "picstub", "picstub-svga"};
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "fuzz: %s\n", what.c_str());
+    std::abort();
 }
 
-// DOS's side of load-and-execute as the runner does it: the parameter block read, the
-// program's environment, PSP and memory.
-platform::LoadRequest request_from_block(const Pc& pc, const std::string& dos_path,
-                                         uint16_t segment, uint16_t offset) {
-    const auto word = [&](int at) {
-        return pc.read16(segment, static_cast<uint16_t>(offset + at));
-    };
-    platform::LoadRequest request;
-    request.dos_name = dos_path;
-    const uint16_t tail_offset = word(2), tail_segment = word(4);
-    const uint8_t length =
-        std::min<uint8_t>(pc.read8(tail_segment, tail_offset), platform::COMMAND_TAIL_MAX);
-    request.command_tail = read_far(pc, tail_segment, tail_offset, size_t{length} + 1u);
-    request.command_tail[0] = length;
-    request.command_tail.push_back(0x0D);
-    request.environment_source =
-        word(0) ? word(0) : pc.read16(pc.program().psp_segment, platform::psp::ENVIRONMENT);
-    request.parent_psp = pc.program().psp_segment;
-    if (word(8) != NO_FCB) request.fcb1 = read_far(pc, word(8), word(6), FCB_COPY_BYTES);
-    if (word(12) != NO_FCB) request.fcb2 = read_far(pc, word(12), word(10), FCB_COPY_BYTES);
-    return request;
+void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) fail("cannot write " + path);
 }
 
 }  // namespace
 
 InProcessMachine::InProcessMachine() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/atelier-fuzz-XXXXXX";
+    if (!mkdtemp(pattern.data())) fail("cannot make a directory for drive C:");
+    directory_ = pattern;
+    std::error_code ec;
+    std::filesystem::create_directory(directory_ + "/drive", ec);
+    std::filesystem::create_directory(directory_ + "/programs", ec);
+    for (const char* runner : IMAGE_RUNNERS) {
+        const std::string path = directory_ + "/programs/" + runner;
+        write_bytes(path, {});
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
+    }
     platform::set_machine_clock_source(virtual_clock);
     const platform::ParsedOptions parsed =
         platform::parse_machine_options({}, false, platform::adapter_has_mode);
@@ -140,13 +137,25 @@ MachineState* InProcessMachine::power_on(const std::vector<std::string>& options
     platform::ParsedOptions parsed =
         platform::parse_machine_options(arguments, false, platform::adapter_has_mode);
     if (!parsed.error.empty() || parsed.help) return nullptr;
-    std::snprintf(parsed.config.drive_root, platform::PATH_CAPACITY, "%s", EMPTY_DRIVE);
-    std::snprintf(parsed.config.program_dir, platform::PATH_CAPACITY, "%s", EMPTY_DRIVE);
+    std::snprintf(parsed.config.drive_root, platform::PATH_CAPACITY, "%s/drive",
+                  directory_.c_str());
+    std::snprintf(parsed.config.program_dir, platform::PATH_CAPACITY, "%s/programs",
+                  directory_.c_str());
     virtual_clock_ns = 0;
     MachineState& state = mapping_.state();
     platform::power_on_machine(state, parsed.config);
     state.chain.depth = 1;
     return &state;
+}
+
+InProcessMachine::~InProcessMachine() {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+}
+
+void InProcessMachine::put_program_file(const std::vector<uint8_t>& bytes) {
+    for (const char* name : PROGRAM_FILE_NAMES)
+        write_bytes(directory_ + "/drive/" + name, bytes);
 }
 
 std::string adapter_option(uint8_t choice) {
@@ -197,45 +206,33 @@ void FeedServices::await_input(Pc& pc) {
     }
 }
 
-uint16_t FeedServices::execute(Pc& pc, const std::string& dos_path, uint16_t block_segment,
-                               uint16_t block_offset, uint8_t* exit_code) {
+int FeedServices::run_program(Pc& pc, const platform::ProgramLaunch& launch) {
     const auto answer =
         static_cast<StartAnswer>(control_.next() % static_cast<uint8_t>(StartAnswer::COUNT));
+    MachineState& s = pc.state();
     switch (answer) {
-        case StartAnswer::NotFound:
-            return platform::DOS_ERROR_FILE_NOT_FOUND;
-        case StartAnswer::NoMemory:
-            return platform::DOS_ERROR_NO_MEMORY;
-        case StartAnswer::BadFormat:
-            return platform::DOS_ERROR_BAD_FORMAT;
+        case StartAnswer::NotStarted:
+            return -1;
+        case StartAnswer::Killed:
+            return KILLED_EXIT_CODE;
+        case StartAnswer::ChainEnded:
+            platform::terminate_chain(s, EXIT_INPUT_EXHAUSTED);
+            return 0;
         default:
             break;
     }
-    MachineState& s = pc.state();
-    const platform::LoadRequest request =
-        request_from_block(pc, dos_path, block_segment, block_offset);
-    const bool nested = answer == StartAnswer::RanNested && nested_.entry && nested_.depth_left > 0;
-    const platform::LoadResult loaded = nested ? platform::load_program(s, *nested_.image, request)
-                                               : platform::load_native_program(s, request);
-    if (loaded.error) return loaded.error;
-    ++s.chain.depth;
-    uint8_t code = 0;
-    if (nested) {
-        FeedServices child(control_, {nested_.entry, nested_.image, nested_.depth_left - 1});
-        Pc child_pc(s, child, loaded.start, pc.bus());
+    if (answer == StartAnswer::RanNested && launch.joins_machine && nested_.entry &&
+        nested_.depth_left > 0) {
+        FeedServices child(control_, {nested_.entry, nested_.depth_left - 1});
+        Pc child_pc(s, child, launch.start, pc.bus());
         const Outcome outcome = run_entry(nested_.entry, child_pc);
         if (outcome.chain_ended) throw platform::ChainTermination{outcome.code};
-        code = static_cast<uint8_t>(outcome.code);
-    } else {
-        // A program of its own: it leaves the screen in a mode of its choice, and an exit code.
-        const uint8_t mode = control_.next();
-        if (mode & 0x80) platform::set_video_mode(s, START_MODES[mode % std::size(START_MODES)]);
-        code = control_.next();
+        return outcome.code;
     }
-    --s.chain.depth;
-    platform::arena_free_owned(s, loaded.start.psp_segment);
-    *exit_code = code;
-    return 0;
+    // A program of its own: it leaves the screen in a mode of its choice, and an exit code.
+    const uint8_t mode = control_.next();
+    if (mode & 0x80) platform::set_video_mode(s, START_MODES[mode % std::size(START_MODES)]);
+    return control_.next();
 }
 
 Outcome run_entry(platform::ProgramEntry entry, Pc& pc) {

@@ -1,7 +1,6 @@
 // INT 21h: the DOS services that the programs of the package call.
-#include <string>
-
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_execute.h"
 #include "platform/dos/dos_functions.h"
 #include "platform/dos/file_name_parse.h"
 #include "platform/dos/file_services.h"
@@ -77,23 +76,6 @@ void resize(Pc& pc, Regs& r) {
         r.bx = a.largest;
         return;
     }
-    r.carry = false;
-}
-
-constexpr uint16_t DOS_PATH_MAX = 128;
-
-void execute(Pc& pc, Regs& r) {
-    if (r.al() != EXEC_LOAD_AND_RUN) return fail(r, DOS_ERROR_FUNCTION);
-    std::string path;
-    for (uint16_t i = 0; i < DOS_PATH_MAX; ++i) {
-        const uint8_t ch = pc.read8(r.ds, static_cast<uint16_t>(r.dx + i));
-        if (ch == 0) break;
-        path.push_back(static_cast<char>(ch));
-    }
-    uint8_t code = 0;
-    const uint16_t error = pc.services().execute(pc, path, r.es, r.bx, &code);
-    if (error) return fail(r, error);
-    pc.services().last_exit_code = code;
     r.carry = false;
 }
 
@@ -181,7 +163,7 @@ void dos_services(Pc& pc, Regs& r) {
             resize(pc, r);
             break;
         case DOS_EXEC:
-            execute(pc, r);
+            dos_execute(pc, r);
             break;
         case DOS_EXIT:
             throw ProgramExit{r.al()};

@@ -1,6 +1,7 @@
 #include "platform/dos/program_loader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "platform/dos/dos.h"
@@ -191,6 +192,42 @@ LoadResult load_native_program(MachineState& s, const LoadRequest& request) {
     LoadResult result;
     claim_program_memory(s, request, NATIVE_PROGRAM_MIN_PARAGRAPHS, MAX_ALLOCATION, &result);
     return result;
+}
+
+namespace {
+
+// DOS's name of a host file: its 8.3 name in upper case on drive C:.
+std::string dos_name_of(const std::string& host_name) {
+    std::string name = host_name;
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return "C:\\" + name;
+}
+
+// The arguments joined as a command tail: each after a space, at most 126 characters, then CR.
+std::vector<uint8_t> command_tail_of(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (const std::string& argument : arguments)
+        text += " " + argument;
+    if (text.size() > COMMAND_TAIL_MAX) text.resize(COMMAND_TAIL_MAX);
+    std::vector<uint8_t> tail;
+    tail.reserve(text.size() + 2);
+    tail.push_back(static_cast<uint8_t>(text.size()));
+    for (char c : text)
+        tail.push_back(static_cast<uint8_t>(c));
+    tail.push_back(COMMAND_TAIL_END);
+    return tail;
+}
+
+}  // namespace
+
+LoadResult load_first_program(MachineState& s, const std::string& host_name,
+                              const std::vector<uint8_t>* image,
+                              const std::vector<std::string>& arguments) {
+    LoadRequest request;
+    request.dos_name = dos_name_of(host_name);
+    request.command_tail = command_tail_of(arguments);
+    return image ? load_program(s, *image, request) : load_native_program(s, request);
 }
 
 }  // namespace platform

@@ -36,6 +36,13 @@ LoadResult load_program(MachineState& state, const std::vector<uint8_t>& file,
 // NATIVE_PROGRAM_MIN_PARAGRAPHS.
 LoadResult load_native_program(MachineState& state, const LoadRequest& request);
 
+// The first program of the chain, started from Linux rather than by a parent: DOS names it
+// after the host file `host_name` on drive C:, gives it `arguments` as its command tail, and
+// loads `image` when it carries one (else as load_native_program).
+LoadResult load_first_program(MachineState& state, const std::string& host_name,
+                              const std::vector<uint8_t>* image,
+                              const std::vector<std::string>& arguments);
+
 constexpr uint16_t NATIVE_PROGRAM_MIN_PARAGRAPHS = 0x0800;  // 32 KB, a small DOS program
 
 // The offsets of the program segment prefix that the programs read.

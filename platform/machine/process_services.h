@@ -5,13 +5,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/machine/input_wait.h"
+#include "platform/machine/pc.h"
 #include "platform/machine/regs.h"
 
 namespace platform {
-
-class Pc;
 
 // Ends the running program: thrown by INT 21h AH=4Ch and INT 20h, caught where DOS started it.
 struct ProgramExit {
@@ -23,14 +23,22 @@ struct ChainTermination {
     int status = 0;
 };
 
+// What DOS load-and-execute has made ready for the host to run: a Linux program, and the place
+// in memory that DOS gave it.
+struct ProgramLaunch {
+    std::vector<std::string> arguments;  // the program's host path, then its arguments
+    bool joins_machine = false;          // a platform program: it maps the machine, runs at `start`
+    bool uses_host_terminal = false;     // the shell or an outside program: it gets the terminal
+    ProgramStart start;                  // its PSP and load module
+};
+
 class ProcessServices {
   public:
     virtual ~ProcessServices() = default;
 
-    // DOS load-and-execute of a program in another process (INT 21h AX=4B00h).
-    // Returns the DOS error code, 0 when the program ran; *exit_code gets its exit code.
-    virtual uint16_t execute(Pc& pc, const std::string& dos_path, uint16_t parameter_block_segment,
-                             uint16_t parameter_block_offset, uint8_t* exit_code) = 0;
+    // Runs a program that DOS load-and-execute made ready and waits for it to end. Its exit
+    // code, or -1 when it could not be started.
+    virtual int run_program(Pc& pc, const ProgramLaunch& launch) = 0;
 
     // Characters that DOS writes to the standard output (they reach the screen too).
     virtual void host_output(uint8_t ch) = 0;

@@ -1,5 +1,5 @@
-// The host side of one program of the chain: what DOS output it made, and DOS
-// load-and-execute as a Linux process of its own that joins the machine.
+// The host side of one program of the chain: what DOS output it made, and the Linux process
+// that runs a program DOS load-and-execute made ready, waited for until it ends.
 #pragma once
 
 #include <string>
@@ -18,8 +18,7 @@ class HostProcess final : public ProcessServices {
     // `machine` is the mapping that the programs it starts attach to.
     explicit HostProcess(const MachineMapping& machine) : machine_(machine) {}
 
-    uint16_t execute(Pc& pc, const std::string& dos_path, uint16_t parameter_block_segment,
-                     uint16_t parameter_block_offset, uint8_t* exit_code) override;
+    int run_program(Pc& pc, const ProgramLaunch& launch) override;
     void host_output(uint8_t ch) override { output_.push_back(static_cast<char>(ch)); }
 
     // What DOS printed, as the host shows it: CP437 to UTF-8, NUL bytes and CRs left out.

@@ -16,7 +16,6 @@
 
 #include "platform/board/board.h"
 #include "platform/codepage/cp437.h"
-#include "platform/dos/dos.h"
 #include "platform/dos/memory_arena.h"
 #include "platform/dos/program_loader.h"
 #include "platform/frontend/frontend.h"
@@ -88,28 +87,6 @@ bool read_file(const std::filesystem::path& path, std::vector<uint8_t>* bytes,
     ::close(fd);
     if (!good) *reason = "cannot be read";
     return good;
-}
-
-// DOS's view of a host file name: its 8.3 name in upper case on drive C:.
-std::string dos_name(const std::filesystem::path& path) {
-    std::string name = path.filename().string();
-    for (char& c : name)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return "C:\\" + name;
-}
-
-std::vector<uint8_t> command_tail(const std::vector<std::string>& arguments) {
-    std::string text;
-    for (size_t i = 1; i < arguments.size(); ++i)
-        text += " " + arguments[i];
-    if (text.size() > COMMAND_TAIL_MAX) text.resize(COMMAND_TAIL_MAX);
-    std::vector<uint8_t> tail;
-    tail.reserve(text.size() + 2);
-    tail.push_back(static_cast<uint8_t>(text.size()));
-    for (char c : text)
-        tail.push_back(static_cast<uint8_t>(c));
-    tail.push_back(0x0D);
-    return tail;
 }
 
 }  // namespace
@@ -305,13 +282,11 @@ int run_first_program(int argc, char** argv, ProgramEntry entry, bool carries_im
         return EXIT_BAD_FILE;
     }
     MachineState* state = &machine.state();
-    LoadRequest request;
-    std::vector<std::string> tail_words = options.program_arguments;
-    if (!carries_image) tail_words.insert(tail_words.begin(), name);
-    request.dos_name = carries_image ? dos_name(file) : dos_name(name + ".EXE");
-    request.command_tail = command_tail(tail_words);
+    const std::vector<std::string> tail(options.program_arguments.begin() + (carries_image ? 1 : 0),
+                                        options.program_arguments.end());
     const LoadResult loaded =
-        carries_image ? load_program(*state, bytes, request) : load_native_program(*state, request);
+        load_first_program(*state, carries_image ? file.filename().string() : name + ".EXE",
+                           carries_image ? &bytes : nullptr, tail);
     if (loaded.error) {
         std::fprintf(stderr, "%s: %s: %s\n", name.c_str(),
                      carries_image ? file.c_str() : name.c_str(), loaded.reason.c_str());

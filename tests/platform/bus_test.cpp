@@ -19,7 +19,7 @@ namespace {
 
 class NoServices final : public ProcessServices {
   public:
-    uint16_t execute(Pc&, const std::string&, uint16_t, uint16_t, uint8_t*) override { return 2; }
+    int run_program(Pc&, const ProgramLaunch&) override { return -1; }
     void host_output(uint8_t) override {}
 };
 

@@ -206,9 +206,7 @@ TEST(KeyboardBios, ASleepingProgramEndsWhenTheChainIsToEnd) {
 // finds nothing, and what it throws ends the call.
 class FeedingServices final : public platform::ProcessServices {
   public:
-    uint16_t execute(Pc&, const std::string&, uint16_t, uint16_t, uint8_t*) override {
-        return platform::DOS_ERROR_FILE_NOT_FOUND;
-    }
+    int run_program(Pc&, const platform::ProgramLaunch&) override { return -1; }
     void host_output(uint8_t) override {}
     void await_input(Pc& pc) override {
         ++asked;

@@ -27,9 +27,7 @@ using platform::Regs;
 
 class StubServices final : public platform::ProcessServices {
   public:
-    uint16_t execute(Pc&, const std::string&, uint16_t, uint16_t, uint8_t*) override {
-        return platform::DOS_ERROR_FILE_NOT_FOUND;
-    }
+    int run_program(Pc&, const platform::ProgramLaunch&) override { return -1; }
     void host_output(uint8_t ch) override { output.push_back(static_cast<char>(ch)); }
 
     std::string output;  // the characters DOS wrote to its standard output
