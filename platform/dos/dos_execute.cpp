@@ -16,6 +16,7 @@
 #include "platform/dos/dos_functions.h"
 #include "platform/dos/drive.h"
 #include "platform/dos/exe_header.h"
+#include "platform/dos/host_file.h"
 #include "platform/dos/image_kind.h"
 #include "platform/dos/memory_arena.h"
 #include "platform/dos/program_loader.h"
@@ -56,19 +57,18 @@ std::string read_asciiz(const Pc& pc, uint16_t segment, uint16_t offset) {
 bool read_head(const std::string& path, size_t limit, std::vector<uint8_t>* bytes) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const HostFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.is_open()) return false;
+    const bool regular = fstat(file.fd(), &st) == 0 && S_ISREG(st.st_mode);
     bytes->assign(regular ? limit : 0, 0);
     size_t got = 0;
     while (got < bytes->size()) {
-        const ssize_t n = ::read(fd, bytes->data() + got, bytes->size() - got);
+        const ssize_t n = ::read(file.fd(), bytes->data() + got, bytes->size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += static_cast<size_t>(n);
     }
     bytes->resize(got);
-    ::close(fd);
     return regular;
 }
 

@@ -7,11 +7,14 @@
 #include <array>
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_process.h"
 #include "platform/dos/drive.h"
 #include "platform/dos/program_loader.h"
+#include "platform/machine/interrupts.h"
 #include "platform/machine/machine_state.h"
 #include "platform/machine/pc.h"
 #include "platform/machine/process_services.h"
@@ -22,24 +25,11 @@ namespace {
 
 constexpr uint16_t HANDLE_COUNT = 20;  // the PSP's handle table
 constexpr uint8_t UNUSED_HANDLE = 0xFF;
-constexpr uint8_t SFT_AUX = 0, SFT_CON = 1, SFT_PRN = 2;
-constexpr uint8_t SFT_FIRST_FILE = 3;
-constexpr uint8_t SFT_ENTRIES = 20;  // FILES=20
 constexpr uint16_t PATH_MAX_BYTES = 128;
 constexpr uint8_t ACCESS_MASK = 0x07;
 
-struct OpenFile {
-    bool used = false;
-    int fd = -1;
-    uint32_t position = 0;
-    uint8_t access = ACCESS_READ;
-};
-
-// DOS's system file table. Each program of the chain runs in a process of its own, and a
-// started program gets a fresh handle table, so the table belongs to the process.
-std::array<OpenFile, SFT_ENTRIES>& system_file_table() {
-    static std::array<OpenFile, SFT_ENTRIES> table;
-    return table;
+std::array<OpenFile, SFT_ENTRIES>& system_file_table(Pc& pc) {
+    return dos_process(pc).system_file_table;
 }
 
 void fail(Regs& r, uint16_t error) {
@@ -118,7 +108,7 @@ int host_open_flags(uint8_t access) {
 void console_output(Pc& pc, uint8_t ch) {
     Regs r;
     r.ax = static_cast<uint16_t>(0x0E00 | ch);  // INT 10h AH=0Eh
-    pc.intr(0x10, r);
+    pc.intr(INT_VIDEO, r);
     pc.services().host_output(ch);
 }
 
@@ -137,24 +127,22 @@ void dos_open_file(Pc& pc, Regs& r) {
     uint16_t handle = 0;
     while (handle < HANDLE_COUNT && pc.read8(psp, handle_table_offset(handle)) != UNUSED_HANDLE)
         ++handle;
-    auto& table = system_file_table();
+    auto& table = system_file_table(pc);
     uint8_t entry = SFT_FIRST_FILE;
-    while (entry < SFT_ENTRIES && table[entry].used)
+    while (entry < SFT_ENTRIES && table[entry].host.is_open())
         ++entry;
     if (handle == HANDLE_COUNT || entry == SFT_ENTRIES) return fail(r, DOS_ERROR_TOO_MANY_FILES);
     // Without waiting: a FIFO opened for writing would wait for a reader. A FIFO is no file
     // that DOS can seek in; devices (a link to one) are taken as files.
-    const int fd =
-        ::open(path.host_path.c_str(), host_open_flags(access) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    HostFile host(::open(path.host_path.c_str(),
+                         host_open_flags(access) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!host.is_open())
         return fail(r, errno == ENXIO ? DOS_ERROR_ACCESS_DENIED : dos_error_from_errno(errno));
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISDIR(st.st_mode)) {
-        ::close(fd);
+    if (fstat(host.fd(), &st) != 0 || S_ISFIFO(st.st_mode) || S_ISDIR(st.st_mode))
         return fail(r, DOS_ERROR_ACCESS_DENIED);
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    table[entry] = OpenFile{true, fd, 0, access};
+    fcntl(host.fd(), F_SETFL, fcntl(host.fd(), F_GETFL) & ~O_NONBLOCK);
+    table[entry] = OpenFile{std::move(host), 0, access};
     pc.write8(psp, handle_table_offset(handle), entry);
     succeed(r, handle);
 }
@@ -163,11 +151,7 @@ void dos_close_file(Pc& pc, Regs& r) {
     const int entry = table_entry(pc, r.bx);
     if (entry < 0) return fail(r, DOS_ERROR_INVALID_HANDLE);
     pc.write8(pc.program().psp_segment, handle_table_offset(r.bx), UNUSED_HANDLE);
-    OpenFile& file = system_file_table()[entry];
-    if (entry >= SFT_FIRST_FILE && file.used) {
-        ::close(file.fd);
-        file = OpenFile{};
-    }
+    if (entry >= SFT_FIRST_FILE) system_file_table(pc)[entry] = OpenFile{};
     succeed(r, r.ax);
 }
 
@@ -175,11 +159,11 @@ void dos_read_file(Pc& pc, Regs& r) {
     const int entry = table_entry(pc, r.bx);
     if (entry < 0) return fail(r, DOS_ERROR_INVALID_HANDLE);
     if (entry < SFT_FIRST_FILE) return succeed(r, 0);  // the devices give nothing to read here
-    OpenFile& file = system_file_table()[entry];
-    if (!file.used) return fail(r, DOS_ERROR_INVALID_HANDLE);
+    OpenFile& file = system_file_table(pc)[entry];
+    if (!file.host.is_open()) return fail(r, DOS_ERROR_INVALID_HANDLE);
     if (file.access == ACCESS_WRITE) return fail(r, DOS_ERROR_ACCESS_DENIED);
     std::vector<uint8_t> bytes(r.cx);
-    const ssize_t got = ::pread(file.fd, bytes.data(), bytes.size(), file.position);
+    const ssize_t got = ::pread(file.host.fd(), bytes.data(), bytes.size(), file.position);
     if (got < 0) return fail(r, DOS_ERROR_READ_FAULT);
     for (ssize_t i = 0; i < got; ++i)
         pc.write8(r.ds, static_cast<uint16_t>(r.dx + i), bytes[static_cast<size_t>(i)]);
@@ -201,17 +185,18 @@ void dos_write_file(Pc& pc, Regs& r) {
         return succeed(r, r.cx);
     }
     if (entry == SFT_AUX || entry == SFT_PRN) return succeed(r, r.cx);
-    OpenFile& file = system_file_table()[entry];
-    if (!file.used) return fail(r, DOS_ERROR_INVALID_HANDLE);
+    OpenFile& file = system_file_table(pc)[entry];
+    if (!file.host.is_open()) return fail(r, DOS_ERROR_INVALID_HANDLE);
     if (file.access == ACCESS_READ) return fail(r, DOS_ERROR_ACCESS_DENIED);
     if (bytes.empty()) {
-        if (::ftruncate(file.fd, file.position) != 0) return fail(r, dos_error_from_errno(errno));
+        if (::ftruncate(file.host.fd(), file.position) != 0)
+            return fail(r, dos_error_from_errno(errno));
         return succeed(r, 0);
     }
     size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n =
-            ::pwrite(file.fd, bytes.data() + written, bytes.size() - written, file.position);
+            ::pwrite(file.host.fd(), bytes.data() + written, bytes.size() - written, file.position);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && !no_room(errno)) return fail(r, dos_error_from_errno(errno));
         if (n <= 0) break;
@@ -229,14 +214,14 @@ void dos_move_file_pointer(Pc& pc, Regs& r) {
         r.dx = 0;
         return succeed(r, 0);
     }
-    OpenFile& file = system_file_table()[entry];
-    if (!file.used) return fail(r, DOS_ERROR_INVALID_HANDLE);
+    OpenFile& file = system_file_table(pc)[entry];
+    if (!file.host.is_open()) return fail(r, DOS_ERROR_INVALID_HANDLE);
     const int64_t offset = static_cast<int32_t>((uint32_t{r.cx} << 16) | r.dx);
     int64_t base = 0;
     if (r.al() == SEEK_FROM_CURRENT) base = file.position;
     if (r.al() == SEEK_FROM_END) {
         struct stat st {};
-        if (fstat(file.fd, &st) != 0) return fail(r, DOS_ERROR_SEEK);
+        if (fstat(file.host.fd(), &st) != 0) return fail(r, DOS_ERROR_SEEK);
         base = st.st_size;
     }
     const int64_t position = base + offset;

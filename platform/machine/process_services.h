@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ struct ProgramLaunch {
     ProgramStart start;                  // its PSP and load module
 };
 
+// The state of one program that a device keeps in the program's own process (host file
+// descriptors cannot live in shared memory); the device makes it when it first needs it.
+class ProcessLocalState {
+  public:
+    virtual ~ProcessLocalState() = default;
+};
+
 class ProcessServices {
   public:
     virtual ~ProcessServices() = default;
@@ -51,6 +59,9 @@ class ProcessServices {
     uint8_t last_exit_code = 0;   // of the last program started, for INT 21h AH=4Dh
     int empty_polls = 0;          // INT 16h AH=01h calls in a row that found nothing
     MouseCallback mouse_handler;  // the handler that this program installed, if any
+
+    // DOS's own state of this program: the files it has open.
+    std::unique_ptr<ProcessLocalState> dos;
 };
 
 }  // namespace platform

@@ -14,6 +14,8 @@
 #include "platform/crt/runtime_error.h"
 #include "platform/crt/text_file.h"
 #include "platform/dos/file_services.h"
+#include "platform/dos/memory_arena.h"
+#include "platform/dos/program_loader.h"
 #include "tests/console/crt_fixture.h"
 
 namespace console_test {
@@ -238,6 +240,65 @@ TEST(DosFileServices, HandlesPointerReadWriteAndCut) {
     r.dx = 0x40;
     EXPECT_EQ(m.machine.intr(0x21, r).ax, 3);
     EXPECT_EQ(m.dos_output(), "789");
+}
+
+// Opens `name` (already in memory at data:0) for reading; the handle, or -1 with carry.
+int open_for_reading(platform::Pc& pc, uint16_t data) {
+    Regs r;
+    r.ax = 0x3D00;
+    r.ds = data;
+    pc.intr(0x21, r);
+    return r.carry ? -1 : r.ax;
+}
+
+size_t open_descriptors() {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                             std::filesystem::directory_iterator()));
+}
+
+// Each program's open files are its own: a second program in the same machine fills a whole
+// handle table of its own while the first holds all of its handles, and the host files of a
+// program close when its process state goes.
+TEST(DosFileServices, EachProgramHasAFileTableOfItsOwn) {
+    constexpr int FREE_HANDLES = 15;  // 20 in the PSP less the five standard ones
+    ConsoleMachine m;
+    const auto drive = m.make_drive();
+    write_file(drive / "DATA.BIN", "0123456789");
+    const uint16_t data = static_cast<uint16_t>(m.pc().program().psp_segment + 0x10);
+    const char name[] = "DATA.BIN";
+    for (size_t i = 0; i < sizeof name; ++i)
+        m.pc().write8(data, static_cast<uint16_t>(i), static_cast<uint8_t>(name[i]));
+    for (int i = 0; i < FREE_HANDLES; ++i)
+        ASSERT_GE(open_for_reading(m.pc(), data), 0) << "first program, file " << i;
+    EXPECT_EQ(open_for_reading(m.pc(), data), -1);
+
+    const size_t descriptors_before = open_descriptors();
+    {
+        // The first program gives back memory for the second, as before a start.
+        ASSERT_EQ(platform::arena_resize(m.state(), m.pc().program().psp_segment, 0x100).error, 0);
+        platform::LoadRequest request;
+        request.dos_name = "C:\\SECOND.EXE";
+        const platform::LoadResult second = platform::load_native_program(m.state(), request);
+        ASSERT_EQ(second.error, 0) << second.reason;
+        platform_test::StubServices services;
+        platform::Pc pc(m.state(), services, second.start, platform::board_bus());
+        for (int i = 0; i < FREE_HANDLES; ++i)
+            ASSERT_GE(open_for_reading(pc, data), 0) << "second program, file " << i;
+        EXPECT_EQ(open_descriptors(), descriptors_before + FREE_HANDLES);
+    }
+    EXPECT_EQ(open_descriptors(), descriptors_before);
+
+    // The first program's handles still read its files.
+    Regs r;
+    r.ax = 0x3F00;
+    r.bx = 5;
+    r.cx = 4;
+    r.ds = data;
+    r.dx = 0x40;
+    r = m.machine.intr(0x21, r);
+    EXPECT_FALSE(r.carry);
+    EXPECT_EQ(r.ax, 4);
+    EXPECT_EQ(m.pc().read8(data, 0x43), '3');
 }
 
 TEST(CommandLine, WordsOfTheCommandTail) {
