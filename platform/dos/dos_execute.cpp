@@ -35,6 +35,7 @@ constexpr size_t MAX_IMAGE_BYTES = 1 << 20;
 constexpr size_t HEAD_BYTES = 4096;
 constexpr int FCB_COPY_BYTES = 16;
 constexpr uint16_t NO_FCB = 0xFFFF;
+constexpr uint8_t TAB = 0x09;
 
 std::string upper(std::string s) {
     for (char& c : s)
@@ -107,11 +108,18 @@ std::vector<uint8_t> read_tail(const Pc& pc, FarPtr tail) {
     return bytes;
 }
 
+// The tail's characters as the host reads them: CP437 in UTF-8, but a tab stays the separator
+// it is in a DOS command line rather than the glyph that the screen shows for 09h.
 std::string tail_text(const std::vector<uint8_t>& tail) {
     std::string text;
-    for (size_t i = 1; i + 1 < tail.size(); ++i)
-        text.push_back(static_cast<char>(tail[i]));
-    return cp437_to_utf8(text);
+    for (size_t i = 1; i + 1 < tail.size(); ++i) {
+        if (tail[i] == TAB) {
+            text.push_back('\t');
+        } else {
+            append_utf8(text, cp437_to_unicode(tail[i]));
+        }
+    }
+    return text;
 }
 
 std::vector<std::string> split_words(const std::string& text) {
