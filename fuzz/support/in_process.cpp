@@ -109,6 +109,13 @@ InProcessMachine::InProcessMachine() {
     std::error_code ec;
     std::filesystem::create_directory(directory_ + "/drive", ec);
     std::filesystem::create_directory(directory_ + "/programs", ec);
+    // One file under all the names: the others are links to the first.
+    write_bytes(directory_ + "/drive/" + PROGRAM_FILE_NAMES[0], {});
+    for (const char* name : PROGRAM_FILE_NAMES) {
+        if (name != PROGRAM_FILE_NAMES[0])
+            std::filesystem::create_symlink(PROGRAM_FILE_NAMES[0], directory_ + "/drive/" + name,
+                                            ec);
+    }
     for (const char* runner : IMAGE_RUNNERS) {
         const std::string path = directory_ + "/programs/" + runner;
         write_bytes(path, {});
@@ -154,8 +161,7 @@ InProcessMachine::~InProcessMachine() {
 }
 
 void InProcessMachine::put_program_file(const std::vector<uint8_t>& bytes) {
-    for (const char* name : PROGRAM_FILE_NAMES)
-        write_bytes(directory_ + "/drive/" + name, bytes);
+    write_bytes(directory_ + "/drive/" + PROGRAM_FILE_NAMES[0], bytes);
 }
 
 std::string adapter_option(uint8_t choice) {
