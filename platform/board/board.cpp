@@ -3,6 +3,7 @@
 #include "platform/bios/bios.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/memory_arena.h"
+#include "platform/machine/interrupts.h"
 #include "platform/machine/pc.h"
 #include "platform/mouse/mouse_driver.h"
 #include "platform/video/svga_banks.h"
@@ -14,13 +15,6 @@
 namespace platform {
 
 namespace {
-
-constexpr uint8_t INT_VIDEO = 0x10;
-constexpr uint8_t INT_KEYBOARD = 0x16;
-constexpr uint8_t INT_TIME_OF_DAY = 0x1A;
-constexpr uint8_t INT_DOS_TERMINATE = 0x20;
-constexpr uint8_t INT_DOS = 0x21;
-constexpr uint8_t INT_MOUSE = 0x33;
 
 // The display adapters' I/O: the monochrome, EGA/VGA and colour groups, and the ATI chipset's
 // extended-register pair.
@@ -44,8 +38,8 @@ Bus board_bus() {
     Bus bus;
     bus.attach_interrupt(INT_VIDEO, video_bios);
     bus.attach_interrupt(INT_KEYBOARD, keyboard_bios);
-    bus.attach_interrupt(INT_TIME_OF_DAY, timer_bios);
-    bus.attach_interrupt(INT_DOS_TERMINATE, [](Pc& pc, Regs&) { dos_terminate(pc); });
+    bus.attach_interrupt(INT_TIMER, timer_bios);
+    bus.attach_interrupt(INT_TERMINATE, [](Pc& pc, Regs&) { dos_terminate(pc); });
     bus.attach_interrupt(INT_DOS, dos_services);
     bus.attach_interrupt(INT_MOUSE, mouse_driver);
     bus.attach_ports({VIDEO_PORTS_FIRST, VIDEO_PORTS_LAST, video_port_read, video_port_write});
