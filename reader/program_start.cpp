@@ -3,6 +3,7 @@
 #include "reader/program_start.h"
 
 #include "platform/dos/dos_functions.h"
+#include "platform/dos/psp_layout.h"
 #include "platform/machine/interrupts.h"
 #include "platform/machine/regs.h"
 #include "reader/carried_data.h"
@@ -18,8 +19,6 @@ constexpr uint16_t ERROR_NO_MEMORY = 8;
 constexpr uint16_t ERROR_NO_COMSPEC = 4;
 constexpr uint16_t DOS_ERROR_FILE_NOT_FOUND = 2;
 
-constexpr uint16_t PSP_FCB1 = 0x5C;
-constexpr uint16_t PSP_FCB2 = 0x6C;
 constexpr uint8_t PARSE_SKIP_SEPARATORS = 0x01;
 
 constexpr uint16_t ROW_1 = 160, ROW_2 = 320, ROW_4 = 640;
@@ -148,8 +147,9 @@ void run_program(ReaderState& state, uint16_t record_number) {
         }
     }
 
-    const FarPtr stop = parse_into_fcb(state, advance(*record, RECORD_TAIL_TEXT_OFFSET), PSP_FCB1);
-    parse_into_fcb(state, stop, PSP_FCB2);
+    const FarPtr stop =
+        parse_into_fcb(state, advance(*record, RECORD_TAIL_TEXT_OFFSET), platform::psp::FCB1);
+    parse_into_fcb(state, stop, platform::psp::FCB2);
     prepare_screen_for_program(state);
 
     // The host keeps the reader's stack across the call: nothing to save and reload here.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/dos/dos_functions.h"
+#include "platform/dos/psp_layout.h"
 #include "platform/machine/interrupts.h"
 #include "platform/machine/regs.h"
 #include "reader/carried_data.h"
@@ -27,13 +28,9 @@ constexpr uint8_t MIN_DOS_MAJOR = 2;
 constexpr char DOS_STRING_END = '$';
 
 // Program segment prefix fields.
-constexpr uint16_t PSP_TOP_OF_MEMORY = 0x02;  // paragraph just past the memory block
-constexpr uint16_t PSP_ENVIRONMENT = 0x2C;
-constexpr uint16_t PSP_FCB1 = 0x5C;
-constexpr uint16_t PSP_FCB2 = 0x6C;
 // The command tail area, which the reader never reads: where its DOS messages are put.
-constexpr uint16_t PSP_MESSAGE_BUFFER = 0x80;
-constexpr std::size_t PSP_MESSAGE_BUFFER_BYTES = 0x80;
+constexpr uint16_t PSP_MESSAGE_BUFFER = platform::psp::COMMAND_TAIL;
+constexpr std::size_t PSP_MESSAGE_BUFFER_BYTES = platform::psp::COMMAND_TAIL_BYTES;
 
 // DOS keeps an environment within 32 KB; a walk never goes further.
 constexpr uint16_t ENVIRONMENT_LIMIT_BYTES = 0x8000;
@@ -191,10 +188,10 @@ void check_dos_and_find_comspec(ReaderState& state) {
     state.pc.intr(INT_DOS, r);
     if (r.al() < MIN_DOS_MAJOR) terminate_silently(state);
 
-    const uint16_t environment = state.pc.read16(state.psp_segment, PSP_ENVIRONMENT);
+    const uint16_t environment = state.pc.read16(state.psp_segment, platform::psp::ENVIRONMENT);
     state.exec_block.environment_segment = environment;
-    state.exec_block.fcb1_pointer = FarPtr{PSP_FCB1, state.psp_segment};
-    state.exec_block.fcb2_pointer = FarPtr{PSP_FCB2, state.psp_segment};
+    state.exec_block.fcb1_pointer = FarPtr{platform::psp::FCB1, state.psp_segment};
+    state.exec_block.fcb2_pointer = FarPtr{platform::psp::FCB2, state.psp_segment};
     find_comspec(state, environment);
 }
 
@@ -204,7 +201,7 @@ void init_memory(ReaderState& state) {
     if (!check_carried_data(state.pc)) refuse_damaged_hypertext(state);
     load_hypertext_header(state);
 
-    const uint16_t top = state.pc.read16(state.psp_segment, PSP_TOP_OF_MEMORY);
+    const uint16_t top = state.pc.read16(state.psp_segment, platform::psp::MEMORY_TOP);
     if (top <= state.history_segment) {
         // The stored text's NUL goes out with it, as the screen writer's terminator.
         print_dos_string(state, INSUFFICIENT_MEMORY_MESSAGE, sizeof(INSUFFICIENT_MEMORY_MESSAGE));

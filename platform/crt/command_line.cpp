@@ -2,23 +2,23 @@
 
 #include <vector>
 
+#include "platform/dos/psp_layout.h"
+
 namespace crt {
 
 namespace {
 
-constexpr uint16_t PSP_ENVIRONMENT = 0x2C;
-constexpr uint16_t PSP_COMMAND_TAIL = 0x80;  // length byte, characters, CR
 constexpr uint8_t WORD_SEPARATOR_MAX = 0x20;
 constexpr uint16_t ENVIRONMENT_MAX_BYTES = 0x8000;
 constexpr uint16_t NAME_MAX_BYTES = 128;
 
 std::vector<std::string> tail_words(const platform::Pc& pc) {
     const uint16_t psp = pc.program().psp_segment;
-    const uint8_t length = pc.read8(psp, PSP_COMMAND_TAIL);
+    const uint8_t length = pc.read8(psp, platform::psp::COMMAND_TAIL);
     std::vector<std::string> words;
     std::string current;
     for (uint16_t i = 1; i <= length; ++i) {
-        const uint8_t ch = pc.read8(psp, static_cast<uint16_t>(PSP_COMMAND_TAIL + i));
+        const uint8_t ch = pc.read8(psp, static_cast<uint16_t>(platform::psp::COMMAND_TAIL + i));
         if (ch > WORD_SEPARATOR_MAX) {
             current.push_back(static_cast<char>(ch));
         } else if (!current.empty()) {
@@ -32,7 +32,7 @@ std::vector<std::string> tail_words(const platform::Pc& pc) {
 
 // Behind the environment's strings and their empty one: a word count, then the full name.
 std::string program_name(const platform::Pc& pc) {
-    const uint16_t env = pc.read16(pc.program().psp_segment, PSP_ENVIRONMENT);
+    const uint16_t env = pc.read16(pc.program().psp_segment, platform::psp::ENVIRONMENT);
     uint16_t at = 0;
     while (at < ENVIRONMENT_MAX_BYTES) {
         if (pc.read8(env, at) == 0) break;

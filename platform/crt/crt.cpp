@@ -3,17 +3,16 @@
 #include "platform/crt/ctrl_break.h"
 #include "platform/crt/runtime_error.h"
 #include "platform/crt/screen_output.h"
+#include "platform/dos/psp_layout.h"
 
 namespace crt {
 
-namespace {
-constexpr uint16_t PSP_PARAGRAPHS = 0x10;
-}
+namespace {}
 
 Crt::Crt(platform::Pc& machine) : pc(machine) {
     start_screen(*this);
     arm_ctrl_break(*this);
-    data_segment = static_cast<uint16_t>(pc.program().psp_segment + PSP_PARAGRAPHS);
+    data_segment = static_cast<uint16_t>(pc.program().psp_segment + platform::psp::PARAGRAPHS);
 }
 
 void Crt::real_fault(int error) {

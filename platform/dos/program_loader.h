@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dos/exe_header.h"
+#include "platform/dos/psp_layout.h"
 #include "platform/machine/pc.h"
 
 namespace platform {
@@ -44,20 +45,6 @@ LoadResult load_first_program(MachineState& state, const std::string& host_name,
                               const std::vector<std::string>& arguments);
 
 constexpr uint16_t NATIVE_PROGRAM_MIN_PARAGRAPHS = 0x0800;  // 32 KB, a small DOS program
-
-// The offsets of the program segment prefix that the programs read.
-namespace psp {
-constexpr uint16_t TERMINATE = 0x00;   // INT 20h
-constexpr uint16_t MEMORY_TOP = 0x02;  // the paragraph just past the program's block
-constexpr uint16_t PARENT = 0x16;
-constexpr uint16_t HANDLES = 0x18;  // 20 bytes of file handles
-constexpr uint16_t ENVIRONMENT = 0x2C;
-constexpr uint16_t DOS_CALL = 0x50;  // INT 21h, RETF
-constexpr uint16_t FCB1 = 0x5C;
-constexpr uint16_t FCB2 = 0x6C;
-constexpr uint16_t COMMAND_TAIL = 0x80;
-constexpr uint16_t PARAGRAPHS = 0x10;
-}  // namespace psp
 
 constexpr uint16_t MIN_ENVIRONMENT_PARAGRAPHS = 16;
 constexpr uint16_t COMMAND_TAIL_MAX = 126;
