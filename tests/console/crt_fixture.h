@@ -15,8 +15,8 @@
 #include "platform/bios/bios.h"
 #include "platform/dos/program_loader.h"
 #include "platform/machine/chain_lock.h"
-#include "tests/platform/machine_fixture.h"
 #include "tests/support/harness.h"
+#include "tests/support/machine_fixture.h"
 
 namespace console_test {
 

@@ -10,7 +10,7 @@
 
 #include "picture/display_flow.h"
 #include "platform/dos/program_loader.h"
-#include "tests/platform/machine_fixture.h"
+#include "tests/support/machine_fixture.h"
 #include "tools/picture/picture_writer.h"
 
 namespace picture_test {
