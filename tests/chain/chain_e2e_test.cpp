@@ -119,12 +119,7 @@ class ChainTest : public ::testing::Test {
         return test_support::run_headless("hyperreader", options, script, dir_);
     }
 
-    std::string report() const {
-        std::ifstream in(report_);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string report() const { return test_support::read_file(report_); }
 
     fs::path dir_, report_;
 };

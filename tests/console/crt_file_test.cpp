@@ -23,10 +23,8 @@ namespace {
 
 using platform::Regs;
 
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_support::read_file;
+using test_support::regs;
 
 void write_file(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -129,10 +127,7 @@ TEST(DosFileServices, AFifoIsRefusedWithoutWaiting) {
     for (size_t i = 0; i < sizeof name; ++i)
         m.pc().write8(data, static_cast<uint16_t>(i), static_cast<uint8_t>(name[i]));
     for (uint16_t open : {0x3D00, 0x3D01, 0x3D02}) {
-        Regs r;
-        r.ax = open;
-        r.ds = data;
-        r = m.machine.intr(0x21, r);
+        const Regs r = m.machine.intr(0x21, regs(open).ds(data));
         EXPECT_TRUE(r.carry) << open;
         EXPECT_EQ(r.ax, platform::DOS_ERROR_ACCESS_DENIED) << open;
     }
@@ -148,11 +143,7 @@ TEST(DosFileServices, HandlesPointerReadWriteAndCut) {
     const char name[] = "c:\\data.bin";
     for (size_t i = 0; i < sizeof name; ++i)
         m.pc().write8(data, static_cast<uint16_t>(i), static_cast<uint8_t>(name[i]));
-    Regs r;
-    r.ax = 0x3D00;  // read only
-    r.ds = data;
-    r.dx = 0;
-    r = m.machine.intr(0x21, r);
+    Regs r = m.machine.intr(0x21, regs(0x3D00).ds(data).dx(0));  // read only
     ASSERT_FALSE(r.carry);
     const uint16_t reader = r.ax;
     EXPECT_EQ(reader, 5);  // the first handle after the five standard ones
@@ -289,13 +280,7 @@ TEST(DosFileServices, EachProgramHasAFileTableOfItsOwn) {
     EXPECT_EQ(open_descriptors(), descriptors_before);
 
     // The first program's handles still read its files.
-    Regs r;
-    r.ax = 0x3F00;
-    r.bx = 5;
-    r.cx = 4;
-    r.ds = data;
-    r.dx = 0x40;
-    r = m.machine.intr(0x21, r);
+    const Regs r = m.machine.intr(0x21, regs(0x3F00).bx(5).cx(4).ds(data).dx(0x40));
     EXPECT_FALSE(r.carry);
     EXPECT_EQ(r.ax, 4);
     EXPECT_EQ(m.pc().read8(data, 0x43), '3');

@@ -10,6 +10,7 @@ namespace console_test {
 namespace {
 
 using platform::Regs;
+using test_support::regs;
 
 // The video mode in force when the program starts: the text modes 0 to 3 and the monochrome
 // one stay, 40-column ones included; any other mode gives mode 3.
@@ -39,10 +40,7 @@ TEST(CrtStartup, KeepsATextModeAndSetsModeThreeOtherwise) {
 TEST(CrtStartup, TakesTheColoursUnderTheCursorWithoutBlinking) {
     ConsoleMachine m;
     m.pc().write8(COLOUR_TEXT, (10 * 80 + 20) * 2 + 1, 0xCE);
-    Regs r;
-    r.ax = 0x0200;
-    r.dx = (10 << 8) | 20;
-    m.machine.intr(0x10, r);
+    m.machine.intr(0x10, regs(0x0200).dx((10 << 8) | 20));
     crt::Crt crt(m.pc());
     EXPECT_EQ(crt.text_attribute, 0x4E);
     crt::clear_window(crt);
@@ -151,11 +149,8 @@ TEST(VideoBios, ScrollReadAndWriteCells) {
         for (int column = 0; column < 80; ++column)
             m.pc().write8(COLOUR_TEXT, static_cast<uint16_t>((row * 80 + column) * 2),
                           static_cast<uint8_t>('A' + row));
-    Regs r;
-    r.ax = 0x0601;
-    r.bx = 0x1E00;
-    r.cx = (2 << 8) | 10;  // rows 2-4, columns 10-12
-    r.dx = (4 << 8) | 12;
+    // Rows 2-4, columns 10-12.
+    Regs r = regs(0x0601).bx(0x1E00).cx((2 << 8) | 10).dx((4 << 8) | 12);
     m.machine.intr(0x10, r);
     EXPECT_EQ(m.row_text(2, 9, 5), "CDDDC");
     EXPECT_EQ(m.row_text(3, 9, 5), "DEEED");

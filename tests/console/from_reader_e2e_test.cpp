@@ -52,10 +52,7 @@ class FromReader : public ::testing::Test {
         return test_support::run_headless(
             "hyperreader", {"--clock=2024-06-05T09:05:00", "COURS.EXE"}, script, dir_, limits);
     }
-    std::string news() const {
-        std::ifstream in(dir_ / "NEWS.TXT", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string news() const { return test_support::read_file(dir_ / "NEWS.TXT"); }
 
     fs::path dir_;
 };

@@ -14,13 +14,6 @@ namespace test_support {
 
 namespace {
 
-std::string read_all(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The index in a UTF-8 string of the n-th character.
 size_t utf8_index(const std::string& s, int n) {
     size_t i = 0;
@@ -112,6 +105,20 @@ std::filesystem::path make_temp_dir(const std::string& tag) {
     return dir;
 }
 
+TempDir::TempDir(const std::string& tag) : path(std::filesystem::canonical(make_temp_dir(tag))) {}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 std::vector<ScreenDump> parse_dumps(const std::string& output) {
     std::vector<ScreenDump> dumps;
     std::istringstream in(output);
@@ -153,8 +160,8 @@ RunResult run_headless(const std::string& program, const std::vector<std::string
     const int status = run_shell(command.str(), limits);
     RunResult r;
     r.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.output = read_all(out_file);
-    r.errors = read_all(err_file);
+    r.output = read_file(out_file);
+    r.errors = read_file(err_file);
     r.dumps = parse_dumps(r.output);
     const size_t end = r.output.rfind("--- end: ");
     if (end != std::string::npos) r.end_line = r.output.substr(end, r.output.find('\n', end) - end);
@@ -182,8 +189,8 @@ RunResult run_program(const std::filesystem::path& program, const std::vector<st
     const int status = std::system(command.str().c_str());
     RunResult r;
     r.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.output = read_all(out_file);
-    r.errors = read_all(err_file);
+    r.output = read_file(out_file);
+    r.errors = read_file(err_file);
     std::filesystem::remove_all(dir);
     return r;
 }

@@ -43,6 +43,21 @@ std::filesystem::path test_bin_dir();
 // A fresh empty directory for one test, removed by the caller or left in /tmp.
 std::filesystem::path make_temp_dir(const std::string& tag);
 
+// A fresh directory for one test (its path canonical), removed with everything in it when the
+// test ends.
+class TempDir {
+  public:
+    explicit TempDir(const std::string& tag);
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path path;
+};
+
+// The whole of a file, byte for byte; empty where it cannot be read.
+std::string read_file(const std::filesystem::path& path);
+
 // Limits set on the program's process before it starts; 0 is none.
 struct HostLimits {
     uint64_t file_size_bytes = 0;  // RLIMIT_FSIZE, as `ulimit -f` sets it

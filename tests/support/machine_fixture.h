@@ -16,7 +16,7 @@
 #include "platform/machine/machine_options.h"
 #include "platform/machine/pc.h"
 #include "platform/machine/process_services.h"
-#include "platform/machine/regs.h"
+#include "tests/support/regs_builder.h"
 
 namespace platform_test {
 
@@ -70,10 +70,10 @@ class Machine {
     std::unique_ptr<Pc> pc_;
 };
 
+using test_support::regs;
+
 inline Regs ax_call(uint16_t ax) {
-    Regs r;
-    r.ax = ax;
-    return r;
+    return regs(ax);
 }
 
 // What goes into a test's MZ file.

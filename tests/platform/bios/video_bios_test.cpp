@@ -32,12 +32,7 @@ void scribble_on_both_text_buffers(Machine& m) {
     std::memset(&m.state().memory[COLOUR << 4], 0x1E, 0x8000);
 }
 Regs video(Machine& m, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    Regs r;
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
-    return m.intr(0x10, r);
+    return m.intr(0x10, regs(ax).bx(bx).cx(cx).dx(dx));
 }
 uint16_t cursor(Machine& m) {
     return video(m, 0x0300).dx;  // row high, column low

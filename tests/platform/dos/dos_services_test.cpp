@@ -28,11 +28,7 @@ struct Program {
         machine.run_as(start);
     }
     Regs dos(uint16_t ax, uint16_t bx = 0, uint16_t es = 0) {
-        Regs r;
-        r.ax = ax;
-        r.bx = bx;
-        r.es = es;
-        return machine.intr(0x21, r);
+        return machine.intr(0x21, regs(ax).bx(bx).es(es));
     }
     std::string screen_row(int row, int count) {
         std::string text;
@@ -95,11 +91,7 @@ TEST(DosServices, MouseVectorTellsWhetherADriverIsInstalled) {
     EXPECT_NE(uint32_t{some.es} << 16 | some.bx, 0u);
 
     // AH=25h sets what AH=35h reads.
-    Regs set;
-    set.ax = 0x2560;
-    set.ds = 0x1234;
-    set.dx = 0x5678;
-    with.machine.intr(0x21, set);
+    with.machine.intr(0x21, regs(0x2560).ds(0x1234).dx(0x5678));
     const Regs got = with.dos(0x3560);
     EXPECT_EQ(got.es, 0x1234);
     EXPECT_EQ(got.bx, 0x5678);

@@ -106,11 +106,7 @@ TEST(ScreenDump, MachineScreenAsTheBiosLeftIt) {
     for (const MachineCase& c : cases) {
         Machine m(c.options);
         m.intr(0x33, ax_call(0x0000));
-        Regs at;
-        at.ax = 0x0004;
-        at.cx = 319;
-        at.dx = 99;
-        m.intr(0x33, at);
+        m.intr(0x33, regs(0x0004).cx(319).dx(99));
         m.intr(0x33, ax_call(0x0001));
         for (const char ch : std::string("H\x82\r\n\a!")) {
             m.intr(0x10, ax_call(static_cast<uint16_t>(0x0E00 | static_cast<uint8_t>(ch))));

@@ -34,12 +34,7 @@ struct Handler {
 };
 
 Regs mouse(Machine& m, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    Regs r;
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
-    return m.intr(0x33, r);
+    return m.intr(0x33, regs(ax).bx(bx).cx(cx).dx(dx));
 }
 
 void install(Machine& m, Handler& handler, uint16_t mask) {

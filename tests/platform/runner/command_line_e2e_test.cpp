@@ -21,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::RunResult;
+using test_support::TempDir;
 
 const fs::path DEMO_DIR = ATELIER_DEMO_DIR;
 
@@ -37,13 +38,6 @@ constexpr Executable EXECUTABLES[] = {
 int lines_of(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
-
-class TempDir {
-  public:
-    explicit TempDir(const std::string& tag) : path(test_support::make_temp_dir(tag)) {}
-    ~TempDir() { fs::remove_all(path); }
-    const fs::path path;
-};
 
 TEST(CommandLine, HelpAndVersionOfEveryExecutableGoToStandardOutput) {
     const TempDir dir("cli");
@@ -69,11 +63,6 @@ TEST(CommandLine, HelpAndVersionOfEveryExecutableGoToStandardOutput) {
     EXPECT_TRUE(fs::is_empty(dir.path)) << "--help and --version write no file";
 }
 
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The long options that a text names: "--display", "--no-env", ...
 std::vector<std::string> long_options_in(const std::string& text) {
     std::vector<std::string> found;
@@ -92,12 +81,12 @@ std::vector<std::string> long_options_in(const std::string& text) {
 // --help, the manual page and the README name the same options.
 TEST(CommandLine, HelpManualPageAndReadmeNameTheSameOptions) {
     const TempDir dir("cli");
-    const std::string readme = read_text(ATELIER_README);
+    const std::string readme = test_support::read_file(ATELIER_README);
     for (const Executable& e : EXECUTABLES) {
         const RunResult help =
             test_support::run_program(test_support::bin_dir() / e.name, {"--help"}, dir.path);
         const std::string source =
-            read_text(fs::path(ATELIER_MAN_DIR) / (std::string(e.name) + ".1"));
+            test_support::read_file(fs::path(ATELIER_MAN_DIR) / (std::string(e.name) + ".1"));
         ASSERT_FALSE(source.empty()) << e.name;
         std::string page;  // roff's \- is a hyphen
         for (size_t i = 0; i < source.size(); ++i) {

@@ -21,16 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::RunResult;
+using test_support::TempDir;
 
 const fs::path DEMO_DIR = ATELIER_DEMO_DIR;
-
-class TempDir {
-  public:
-    explicit TempDir(const std::string& tag)
-        : path(fs::canonical(test_support::make_temp_dir(tag))) {}
-    ~TempDir() { fs::remove_all(path); }
-    const fs::path path;
-};
 
 fs::path find_in_path(const std::string& name) {
     const char* path = std::getenv("PATH");

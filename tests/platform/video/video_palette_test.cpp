@@ -11,14 +11,7 @@ namespace {
 
 Regs video(Machine& m, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0,
            uint16_t es = 0, uint16_t di = 0) {
-    Regs r;
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
-    r.es = es;
-    r.di = di;
-    return m.intr(0x10, r);
+    return m.intr(0x10, regs(ax).bx(bx).cx(cx).dx(dx).es(es).di(di));
 }
 
 TEST(VideoPalette, TheDacTakesThreeSixBitComponentsAnEntryAndMovesOn) {

@@ -14,8 +14,8 @@
 
 namespace {
 
+using test_support::TempDir;
 using window_test::ProcessRun;
-using window_test::TempDir;
 
 const std::filesystem::path DEMO_DIR = ATELIER_DEMO_DIR;
 const std::vector<std::string> DUMMY_DISPLAY = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
@@ -40,7 +40,7 @@ TEST(WindowDummy, ReaderStartsWaitsAndEndsWhenTheChainIsTerminated) {
 }
 
 TEST(WindowDummy, FirstProgramThatEndsByItselfClosesTheWindowWithItsExitCode) {
-    const TempDir dir(test_support::make_temp_dir("win"));
+    const TempDir dir("win");
     ProcessRun probe;
     ASSERT_TRUE(probe.start(test_support::test_bin_dir() / "window_probe",
                             {"--display=window", "idle", "7"}, dir.path, DUMMY_DISPLAY));
@@ -49,7 +49,7 @@ TEST(WindowDummy, FirstProgramThatEndsByItselfClosesTheWindowWithItsExitCode) {
 }
 
 TEST(WindowDummy, WindowThatCannotOpenIsRefusedInOneLine) {
-    const TempDir dir(test_support::make_temp_dir("win"));
+    const TempDir dir("win");
     ProcessRun probe;
     ASSERT_TRUE(probe.start(test_support::test_bin_dir() / "window_probe",
                             {"--display=window", "idle"}, dir.path,
@@ -62,7 +62,7 @@ TEST(WindowDummy, WindowThatCannotOpenIsRefusedInOneLine) {
 }
 
 TEST(WindowDummy, HostProgramRunsOnTheTerminalThatStartedTheChain) {
-    const TempDir dir(test_support::make_temp_dir("win"));
+    const TempDir dir("win");
     terminal_test::PtySession pty;
     std::vector<std::string> environment = DUMMY_DISPLAY;
     environment.push_back("SHELL=/bin/sh");
@@ -78,7 +78,7 @@ TEST(WindowDummy, HostProgramRunsOnTheTerminalThatStartedTheChain) {
 }
 
 TEST(WindowDummy, WithoutATerminalAHostProgramReadsAndShowsNothing) {
-    const TempDir temp(test_support::make_temp_dir("win"));
+    const TempDir temp("win");
     const std::filesystem::path& dir = temp.path;
     ProcessRun probe;
     std::vector<std::string> environment = DUMMY_DISPLAY;

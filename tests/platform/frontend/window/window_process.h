@@ -16,19 +16,9 @@
 #include <thread>
 #include <vector>
 
-namespace window_test {
+#include "tests/support/harness.h"
 
-// A directory for one test, removed with everything in it when the test ends.
-struct TempDir {
-    std::filesystem::path path;
-    explicit TempDir(std::filesystem::path p) : path(std::move(p)) {}
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
+namespace window_test {
 
 class ProcessRun {
   public:
@@ -107,8 +97,8 @@ class ProcessRun {
     }
     pid_t pid() const { return pid_; }
 
-    std::string output() const { return read_all(out_path_); }
-    std::string errors() const { return read_all(err_path_); }
+    std::string output() const { return test_support::read_file(out_path_); }
+    std::string errors() const { return test_support::read_file(err_path_); }
 
     // Waits until the standard output holds `text`.
     bool wait_output(const std::string& text, int limit_ms) const {
@@ -155,13 +145,6 @@ class ProcessRun {
     }
 
   private:
-    static std::string read_all(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     pid_t pid_ = -1;
     int status_ = -1;
     std::string out_path_, err_path_;

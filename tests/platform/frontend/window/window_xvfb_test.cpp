@@ -23,8 +23,8 @@
 
 namespace {
 
+using test_support::TempDir;
 using window_test::ProcessRun;
-using window_test::TempDir;
 
 const std::filesystem::path DEMO_DIR = ATELIER_DEMO_DIR;
 constexpr int SCREEN_WIDTH = 1600, SCREEN_HEIGHT = 1000;
@@ -332,7 +332,7 @@ class WindowXvfb : public testing::Test {
 };
 
 TEST_F(WindowXvfb, ReaderShowsTheHeadlessPictureAtTwiceItsSizeAtFourToThreeAndTakesKeys) {
-    const TempDir temp(test_support::make_temp_dir("xvfb_pictures"));
+    const TempDir temp("xvfb_pictures");
     const std::filesystem::path& dir = temp.path;
     const test_support::RunResult headless = test_support::run_headless(
         "hyperreader", {"COURS.EXE"},
@@ -384,7 +384,7 @@ TEST_F(WindowXvfb, ReaderShowsTheHeadlessPictureAtTwiceItsSizeAtFourToThreeAndTa
 }
 
 TEST_F(WindowXvfb, KeysAndTheMouseReachTheProgramAsThePcGivesThem) {
-    const TempDir dir(test_support::make_temp_dir("xvfb_probe"));
+    const TempDir dir("xvfb_probe");
     ProcessRun probe;
     ASSERT_TRUE(probe.start(test_support::test_bin_dir() / "window_probe",
                             {"--display=window", "keys"}, dir.path, environment()));
@@ -447,7 +447,7 @@ TEST_F(WindowXvfb, SuperFTogglesFullScreenWithThePictureAtFourToThreeOnBlack) {
 #else
     window_test::WindowManager manager;
     ASSERT_TRUE(manager.start(display_));
-    const TempDir dir(test_support::make_temp_dir("xvfb_probe"));
+    const TempDir dir("xvfb_probe");
     ProcessRun probe;
     ASSERT_TRUE(probe.start(test_support::test_bin_dir() / "window_probe",
                             {"--display=window", "keys"}, dir.path, environment()));
@@ -505,7 +505,7 @@ TEST_F(WindowXvfb, SuperFTogglesFullScreenWithThePictureAtFourToThreeOnBlack) {
 }
 
 TEST_F(WindowXvfb, BellFlashesTheWindowWhenNoAudioDeviceOpens) {
-    const TempDir dir(test_support::make_temp_dir("xvfb_probe"));
+    const TempDir dir("xvfb_probe");
     ProcessRun probe;
     std::vector<std::string> env = environment();
     env.push_back("SDL_AUDIODRIVER=none");
@@ -564,7 +564,7 @@ TEST_F(WindowXvfb, RunEndsWithItsProgramsStatusWhenTheServerIsLateWithAWake) {
     env.push_back(std::string("LD_PRELOAD=") + ATELIER_LATE_WAKE);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const TempDir dir(test_support::make_temp_dir("xvfb_probe"));
+        const TempDir dir("xvfb_probe");
         ProcessRun probe;
         ASSERT_TRUE(probe.start(test_support::test_bin_dir() / "window_probe",
                                 {"--display=window", c.mode, "7"}, dir.path, env));
