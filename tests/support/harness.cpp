@@ -10,6 +10,8 @@
 #include <random>
 #include <sstream>
 
+#include "tests/support/child_process.h"
+
 namespace test_support {
 
 namespace {
@@ -159,7 +161,7 @@ RunResult run_headless(const std::string& program, const std::vector<std::string
     command << " </dev/null 2>" << shell_quote(err_file.string());
     const int status = run_shell(command.str(), limits);
     RunResult r;
-    r.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.exit_status = exit_status_of(status);
     r.output = read_file(out_file);
     r.errors = read_file(err_file);
     r.dumps = parse_dumps(r.output);
@@ -188,7 +190,7 @@ RunResult run_program(const std::filesystem::path& program, const std::vector<st
             << shell_quote(err_file.string());
     const int status = std::system(command.str().c_str());
     RunResult r;
-    r.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.exit_status = exit_status_of(status);
     r.output = read_file(out_file);
     r.errors = read_file(err_file);
     std::filesystem::remove_all(dir);

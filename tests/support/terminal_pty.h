@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
+
 namespace terminal_test {
 
 class PtySession {
@@ -27,10 +29,7 @@ class PtySession {
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
     ~PtySession() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
+        if (pid_ > 0) test_support::kill_and_reap(pid_);
         if (master_ >= 0) close(master_);
     }
 
@@ -49,21 +48,7 @@ class PtySession {
         if (pid_ < 0) return false;
         if (pid_ == 0) {
             if (chdir(directory.c_str()) != 0) _exit(126);
-            for (const std::string& e : environment) {
-                const size_t equals = e.find('=');
-                if (equals == std::string::npos)
-                    unsetenv(e.c_str());
-                else
-                    setenv(e.substr(0, equals).c_str(), e.substr(equals + 1).c_str(), 1);
-            }
-            std::vector<std::string> words{program.string()};
-            words.insert(words.end(), arguments.begin(), arguments.end());
-            std::vector<char*> argv;
-            for (std::string& w : words)
-                argv.push_back(w.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
+            test_support::exec_program(program, arguments, environment);
         }
         return true;
     }
@@ -163,7 +148,7 @@ class PtySession {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return test_support::exit_status_of(status);
             }
             if (ms_until(end) == 0) return -1;
             usleep(10000);

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/harness.h"
 
 namespace window_test {
@@ -26,10 +27,7 @@ class ProcessRun {
     ProcessRun(const ProcessRun&) = delete;
     ProcessRun& operator=(const ProcessRun&) = delete;
     ~ProcessRun() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
+        if (pid_ > 0) test_support::kill_and_reap(pid_);
         std::error_code ec;
         if (!out_path_.empty()) std::filesystem::remove(out_path_, ec);
         if (!err_path_.empty()) std::filesystem::remove(err_path_, ec);
@@ -56,21 +54,7 @@ class ProcessRun {
             dup2(in, STDIN_FILENO);
             dup2(out, STDOUT_FILENO);
             dup2(err, STDERR_FILENO);
-            for (const std::string& e : environment) {
-                const size_t equals = e.find('=');
-                if (equals == std::string::npos)
-                    unsetenv(e.c_str());
-                else
-                    setenv(e.substr(0, equals).c_str(), e.substr(equals + 1).c_str(), 1);
-            }
-            std::vector<std::string> words{program.string()};
-            words.insert(words.end(), arguments.begin(), arguments.end());
-            std::vector<char*> argv;
-            for (std::string& w : words)
-                argv.push_back(w.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
+            test_support::exec_program(program, arguments, environment);
         }
         return true;
     }
@@ -82,7 +66,7 @@ class ProcessRun {
             int status = 0;
             if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
-                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                status_ = test_support::exit_status_of(status);
                 return status_;
             }
             if (pid_ <= 0) return status_;
