@@ -248,6 +248,13 @@ TEST_F(TerminalTmux, ReaderPagesShowTheirGlyphsAndColours) {
 TEST_F(TerminalTmux, All256CharactersShowAsTheirGlyphsWithTheCursor) {
     Tmux t(probe_dir_, "exec env TERM=screen ./PROBE.EXE chars");
     ASSERT_TRUE(t.shows("terminal probe: chars"));
+    // The title can show a frame before the table does: the table's last cell is the sign.
+    std::string last;
+    platform::append_utf8(last, platform::cp437_to_unicode(0xFF));
+    eventually([&] {
+        const auto shown = t.cells();
+        return shown.size() >= 22u && shown[21].size() > 15u && shown[21][15].glyph == last;
+    });
     const auto cells = t.cells();
     ASSERT_GE(cells.size(), 22u);
     for (int code = 0; code < 256; ++code) {
