@@ -34,14 +34,36 @@ int whole_scale(Size output, Size shown) {
     return std::min(output.width / shown.width, output.height / shown.height);
 }
 
-// The image's pixel that nearest-neighbour scaling shows at `offset` output pixels into a
-// picture `shown_pixels` long: the one under the output pixel's centre, or the nearest edge's.
+// The first output pixel of a picture `shown_pixels` long whose centre lies on image pixel
+// `pixel` or after it: (2d + 1) x image >= 2 x pixel x shown.
+int first_output_pixel(int pixel, int image_pixels, int shown_pixels) {
+    const int64_t numerator = 2 * int64_t{pixel} * shown_pixels - image_pixels;
+    if (numerator <= 0) return 0;
+    const int64_t denominator = 2 * int64_t{image_pixels};
+    return static_cast<int>(
+        std::min<int64_t>((numerator + denominator - 1) / denominator, shown_pixels));
+}
+
+}  // namespace
+
 int sampled_pixel(int64_t offset, int image_pixels, int shown_pixels) {
     const int64_t pixel = (2 * offset + 1) * image_pixels / (2 * int64_t{shown_pixels});
     return static_cast<int>(std::clamp<int64_t>(pixel, 0, image_pixels - 1));
 }
 
-}  // namespace
+Rect output_rect(const Rect& picture, Size image, const Rect& part) {
+    if (picture.width <= 0 || picture.height <= 0 || image.width <= 0 || image.height <= 0)
+        return {};
+    const int left = std::clamp(part.x, 0, image.width);
+    const int right = std::clamp(part.x + part.width, left, image.width);
+    const int top = std::clamp(part.y, 0, image.height);
+    const int bottom = std::clamp(part.y + part.height, top, image.height);
+    const int x0 = first_output_pixel(left, image.width, picture.width);
+    const int x1 = first_output_pixel(right, image.width, picture.width);
+    const int y0 = first_output_pixel(top, image.height, picture.height);
+    const int y1 = first_output_pixel(bottom, image.height, picture.height);
+    return {picture.x + x0, picture.y + y0, x1 - x0, y1 - y0};
+}
 
 Size shown_size(Size image) {
     if (image.width <= 0 || image.height <= 0) return {};

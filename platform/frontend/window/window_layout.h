@@ -12,6 +12,7 @@ struct Size {
 
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Rect&) const = default;
 };
 
 // The size an image is shown at on the PC's monitor, which showed every mode 4:3: as wide as
@@ -25,6 +26,14 @@ Rect fit_rect(Size output, Size shown);
 // Where the picture is drawn in the output: the largest whole multiple of the shown size that
 // fits, centred on black; in an output smaller than the shown size, fit_rect.
 Rect picture_rect(Size output, Size shown);
+
+// The image's pixel that nearest-neighbour scaling shows `offset` output pixels into a picture
+// `shown_pixels` long: the one under the output pixel's centre, or the nearest edge's.
+int sampled_pixel(int64_t offset, int image_pixels, int shown_pixels);
+
+// The output pixels that show the image's pixels in `part` (clipped to the image) when the
+// image is drawn at `picture`: those whose centres lie on them.
+Rect output_rect(const Rect& picture, Size image, const Rect& part);
 
 // The window's first size: the largest whole multiple of the shown size that fits the desktop,
 // twice the shown size when the desktop's size is not known (empty), the largest of its

@@ -2,6 +2,7 @@
 // points of the window to the mouse driver's positions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,52 @@ TEST(WindowLayout, PictureIsAWholeMultipleWhereItFitsElseTheLargestThatFits) {
         EXPECT_EQ(r.y, c.want.y) << c.what;
         EXPECT_EQ(r.width, c.want.width) << c.what;
         EXPECT_EQ(r.height, c.want.height) << c.what;
+    }
+}
+
+// A part of the image is drawn on exactly the output pixels that show its pixels, so that a
+// changed part is all that must be drawn again.
+TEST(WindowLayout, OutputRectIsWhereThePartsPixelsAreShown) {
+    struct Case {
+        const char* what;
+        Rect picture;
+        Size image;
+    };
+    const Case cases[] = {
+        {"text at 2x and 4:3: lines 2.4 rows tall", {160, 20, 1280, 960}, {640, 400}},
+        {"320 x 200 at 4x", {0, 0, 1280, 960}, {320, 200}},
+        {"fitted smaller than the image", {33, 0, 533, 400}, {640, 400}},
+        {"Hercules at 1x", {280, 210, 720, 540}, {720, 348}},
+    };
+    // For each axis: the output pixels within [first, last) against the parts' pixels.
+    const auto check_axis = [](const char* what, int at, int shown, int image, int from, int to,
+                               int out_from, int out_to) {
+        for (int d = 0; d < shown; ++d) {
+            const int pixel = platform::window::sampled_pixel(d, image, shown);
+            const bool in_part = pixel >= from && pixel < to;
+            const bool in_rect = at + d >= out_from && at + d < out_to;
+            ASSERT_EQ(in_part, in_rect) << what << ": output " << d << " shows " << pixel;
+        }
+    };
+    for (const Case& c : cases) {
+        const Rect parts[] = {
+            {0, 0, c.image.width, c.image.height},          // all of it
+            {0, 0, 1, 1},                                   // the first pixel
+            {c.image.width - 1, c.image.height - 1, 1, 1},  // the last
+            {8, 16, 8, 16},                                 // a text cell
+            {3, 5, 7, 11},
+            {c.image.width - 5, 2, 20, 3},  // beyond the edge: clipped
+            {4, 4, 0, 0},                   // nothing
+        };
+        for (const Rect& part : parts) {
+            const Rect r = platform::window::output_rect(c.picture, c.image, part);
+            const int right = std::min(part.x + part.width, c.image.width);
+            const int bottom = std::min(part.y + part.height, c.image.height);
+            check_axis(c.what, c.picture.x, c.picture.width, c.image.width, part.x, right, r.x,
+                       r.x + r.width);
+            check_axis(c.what, c.picture.y, c.picture.height, c.image.height, part.y, bottom, r.y,
+                       r.y + r.height);
+        }
     }
 }
 
