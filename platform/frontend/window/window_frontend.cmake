@@ -26,6 +26,7 @@ if(ATELIER_SDL2_TARGET)
     target_link_libraries(window_input PUBLIC key_names codepage ${ATELIER_SDL2_TARGET})
     add_library(window_frontend STATIC
         ${CMAKE_CURRENT_LIST_DIR}/window_bell.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/window_frame.cpp
         ${CMAKE_CURRENT_LIST_DIR}/window_frontend.cpp
         ${CMAKE_CURRENT_LIST_DIR}/window_overlay.cpp
         ${CMAKE_CURRENT_LIST_DIR}/window_x11.cpp
