@@ -1,10 +1,11 @@
-// The window front end. A thread of the first program owns the SDL window, its renderer and
-// its texture (SDL wants its events read on the thread that made the window): it sleeps on
+// The window front end. A thread of the first program owns the SDL window and its surface
+// (SDL wants its events read on the thread that made the window): it sleeps on
 // its X connection (in SDL_WaitEventTimeout under SDL's other video drivers), brings the
 // window's keys and mouse into the machine, and redraws at most once a frame, only when the
-// screen changed or blinks. While the program sleeps for input and nothing changes it wakes
-// only now and then (or at the blink rate). The main thread wakes it through a descriptor of
-// its own, and makes no X call.
+// screen changed or blinks, and only the part that changed: it scales the picture itself into
+// the window's surface and sends the display those rectangles alone. While the program sleeps
+// for input and nothing changes it wakes only now and then (or at the blink rate). The main
+// thread wakes it through a descriptor of its own, and makes no X call.
 #include "platform/frontend/window/window_frontend.h"
 
 #include <SDL.h>
@@ -23,9 +24,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/frontend/core/paced_frontend.h"
 #include "platform/frontend/window/window_bell.h"
+#include "platform/frontend/window/window_frame.h"
 #include "platform/frontend/window/window_keys.h"
 #include "platform/frontend/window/window_layout.h"
 #include "platform/frontend/window/window_overlay.h"
@@ -46,10 +49,15 @@ using window::Size;
 
 constexpr int BELL_FLASH_MS = 100;
 constexpr int MIN_WINDOW_WIDTH = 320, MIN_WINDOW_HEIGHT = 240;  // 4:3
-constexpr int BYTES_PER_PIXEL = 3;
 
 // SDL's video drivers that show nothing to anyone.
 constexpr const char* UNSEEN_VIDEO_DRIVERS[] = {"offscreen", "dummy"};
+// SDL's video drivers whose window surfaces are their own (under X11 a shared-memory image,
+// sent a rectangle at a time); elsewhere SDL may show the surface through a renderer.
+constexpr const char* OWN_SURFACE_VIDEO_DRIVERS[] = {"x11"};
+constexpr uint32_t SURFACE_PIXEL_FORMAT = SDL_PIXELFORMAT_RGB888;  // PixelTarget's default
+
+enum BlinkPhase { PHASE_ON = 0, PHASE_OFF = 1, BLINK_PHASES = 2 };
 
 constexpr int EXIT_WINDOW_CLOSED = 0;  // as a user who quits
 
@@ -108,21 +116,28 @@ bool same_image(const RgbImage& a, const RgbImage& b) {
     return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
 
-// What, besides the screen itself, makes one frame look unlike the next.
-struct FrameLook {
-    int blink_phase = 0;  // 0: nothing blinks; 1 on; 2 off
-    bool flash = false;
-    bool operator==(const FrameLook&) const = default;
-};
-
-// The SDL objects, each destroyed by its owner.
+// The window, destroyed by its owner.
 struct SdlDestroy {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
 };
-template <typename T>
-using SdlOwner = std::unique_ptr<T, SdlDestroy>;
+using SdlWindowOwner = std::unique_ptr<SDL_Window, SdlDestroy>;
+
+// The surface's pixels as the scaler writes them: its own when they are 32 bits with 8 for
+// each colour, else the staging buffer's, converted afterwards.
+bool surface_is_target(const SDL_Surface& s) {
+    const SDL_PixelFormat& f = *s.format;
+    return f.BytesPerPixel == sizeof(uint32_t) && !f.palette && f.Rloss == 0 && f.Gloss == 0 &&
+           f.Bloss == 0 && s.pitch % int(sizeof(uint32_t)) == 0;
+}
+
+// The part of `r` inside `bounds`.
+Rect clipped(const Rect& r, const Rect& bounds) {
+    const int left = std::max(r.x, bounds.x), top = std::max(r.y, bounds.y);
+    const int right = std::min(r.x + r.width, bounds.x + bounds.width);
+    const int bottom = std::min(r.y + r.height, bounds.y + bounds.height);
+    if (left >= right || top >= bottom) return {};
+    return {left, top, right - left, bottom - top};
+}
 
 class WindowFrontend final : public PacedFrontend {
   public:
@@ -213,6 +228,7 @@ class WindowFrontend final : public PacedFrontend {
             sdl_running_ = true;
         }
         if (!shows_on_a_display(failure)) return false;
+        use_own_surface();
         const RgbImage first = render_screen(state());
         SDL_Rect usable{};
         Size desktop;
@@ -227,10 +243,7 @@ class WindowFrontend final : public PacedFrontend {
             return false;
         }
         SDL_SetWindowMinimumSize(window_.get(), MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
-        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-        if (!renderer_)
-            renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-        if (!renderer_) {
+        if (!SDL_GetWindowSurface(window_.get())) {
             *failure = SDL_GetError();
             return false;
         }
@@ -257,10 +270,20 @@ class WindowFrontend final : public PacedFrontend {
         return true;
     }
 
+    // A renderer behind the window's surface would draw the whole window for every rectangle
+    // (and Mesa's software GL runs a thread for each core); SDL_FRAMEBUFFER_ACCELERATION in
+    // the environment still decides.
+    static void use_own_surface() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver) return;
+        for (const char* own : OWN_SURFACE_VIDEO_DRIVERS) {
+            if (std::strcmp(driver, own) == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
+    }
+
     void close_window() {
-        // Each before what it was made from, and all before SDL ends.
-        texture_.reset();
-        renderer_.reset();
+        // The surface is the window's; the window before SDL ends.
+        surface_ = nullptr;
         window_.reset();
         // Also after a failed SDL_Init: the hints set before it are freed.
         const std::lock_guard lock(sdl_mutex_);
@@ -283,7 +306,7 @@ class WindowFrontend final : public PacedFrontend {
     }
 
     void between_frames() override {
-        if (present_wanted_) present();
+        if (present_wanted_) present_all();
     }
 
     // The next event, or false when `timeout_ms` pass first or another thread wakes this one.
@@ -409,12 +432,12 @@ class WindowFrontend final : public PacedFrontend {
     }
 
     bool mouse_report(int window_x, int window_y) {
-        if (!texture_ || ending()) return false;
+        if (!surface_ || ending()) return false;
         window::PointerMapping m;
         SDL_GetWindowSize(window_.get(), &m.window.width, &m.window.height);
-        SDL_GetRendererOutputSize(renderer_.get(), &m.output.width, &m.output.height);
-        m.picture = picture_rect_;
-        m.image = image_size_;
+        m.output = output_;
+        m.picture = scaler_.picture();
+        m.image = scaler_.image();
         m.text = image_text_;
         m.columns = image_columns_;
         const window::DriverPosition p = window::driver_position(m, window_x, window_y);
@@ -449,61 +472,133 @@ class WindowFrontend final : public PacedFrontend {
             picture_changed = changed || !same_image(image, base_);
             if (picture_changed) base_ = std::move(image);
         }
-        const bool blinking = window::screen_blinks(snap.text);
-        set_blinking(blinking);
-        const bool on = blink_on(now);
-        const FrameLook look{blinking ? (on ? 1 : 2) : 0, now < flash_until_};
-        if (!picture_changed && look == shown_look_ && texture_) {
-            if (present_wanted_) present();
-            return;
+        const bool flash = now < flash_until_;
+        const bool compose_again = picture_changed || flash != shown_flash_ || !composed_;
+        if (compose_again && !compose(snap, flash)) return;
+        set_blinking(!blink_rects_.empty());
+        const int phase = blink_rects_.empty() || blink_on(now) ? PHASE_ON : PHASE_OFF;
+        if (compose_again) {
+            // What the window shows against the new frame.
+            const std::vector<Rect> changes =
+                window::changed_rects(frames_[shown_phase_], composed_frames_[phase]);
+            std::swap(frames_, composed_frames_);
+            shown_phase_ = phase;
+            present_rects(changes);
+        } else if (phase != shown_phase_) {
+            shown_phase_ = phase;
+            present_rects(blink_rects_);
+        } else if (present_wanted_) {
+            present_all();
         }
-        RgbImage frame = base_;
-        const bool pointer_shown = snap.text.pointer_state == 0;
-        if (snap.text.text) {
-            window::draw_text_overlays(frame, snap.text, on);
-        } else if (pointer_shown) {
-            int x = 0, y = 0;
-            window::image_point({frame.width, frame.height}, snap.mouse, &x, &y);
-            window::draw_graphics_pointer(frame, x, y);
-        }
-        if (look.flash) window::invert_colours(frame);
-        if (!upload(frame)) return;
-        image_text_ = snap.text.text;
-        image_columns_ = snap.text.columns;
-        shown_look_ = look;
-        show_system_pointer(!pointer_shown);
-        present();
     }
 
-    bool upload(const RgbImage& frame) {
-        if (frame.width <= 0 || frame.height <= 0) return false;
-        if (!texture_ || image_size_.width != frame.width || image_size_.height != frame.height) {
-            texture_.reset();
-            texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,
-                                             SDL_TEXTUREACCESS_STREAMING, frame.width,
-                                             frame.height));
-            if (!texture_) return false;
-            // Never smoothed: each of the PC's pixels shows as a block of its own colour.
-            SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
-            image_size_ = {frame.width, frame.height};
+    // The frame of each blink phase into composed_frames_, and where they differ.
+    bool compose(const Snapshot& snap, bool flash) {
+        if (base_.width <= 0 || base_.height <= 0) return false;
+        RgbImage& on = composed_frames_[PHASE_ON];
+        RgbImage& off = composed_frames_[PHASE_OFF];
+        on = base_;
+        blink_rects_.clear();
+        const bool pointer_shown = snap.text.pointer_state == 0;
+        if (snap.text.text) {
+            window::draw_text_overlays(on, snap.text, true);
+            if (window::screen_blinks(snap.text)) {
+                off = base_;
+                window::draw_text_overlays(off, snap.text, false);
+                // A phase that changes no pixel (a blinking blank) is no blink.
+                blink_rects_ = window::changed_rects(on, off);
+            }
+        } else if (pointer_shown) {
+            int x = 0, y = 0;
+            window::image_point({on.width, on.height}, snap.mouse, &x, &y);
+            window::draw_graphics_pointer(on, x, y);
         }
-        SDL_UpdateTexture(texture_.get(), nullptr, frame.pixels.data(),
-                          frame.width * BYTES_PER_PIXEL);
+        if (blink_rects_.empty()) off = on;
+        if (flash) {
+            window::invert_colours(on);
+            window::invert_colours(off);
+        }
+        composed_ = true;
+        shown_flash_ = flash;
+        image_text_ = snap.text.text;
+        image_columns_ = snap.text.columns;
+        show_system_pointer(!pointer_shown);
         return true;
     }
 
-    void present() {
+    // The shown frame's parts `image_rects` (in its pixels) drawn into the window and sent to
+    // the display; all of it when the window's surface is new or the window wants it.
+    void present_rects(const std::vector<Rect>& image_rects) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+        const RgbImage& frame = frames_[shown_phase_];
+        if (!surface || present_wanted_ || surface != surface_ || surface->w != output_.width ||
+            surface->h != output_.height || frame.width != scaler_.image().width ||
+            frame.height != scaler_.image().height) {
+            present_all();
+            return;
+        }
+        if (image_rects.empty()) return;
+        std::vector<SDL_Rect> sent;
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        for (const Rect& part : image_rects) {
+            const Rect area = clipped(window::output_rect(scaler_.picture(), scaler_.image(), part),
+                                      scaler_.picture());
+            if (area.width <= 0) continue;
+            draw_area(*surface, frame, area);
+            sent.push_back({area.x, area.y, area.width, area.height});
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        if (!sent.empty())
+            SDL_UpdateWindowSurfaceRects(window_.get(), sent.data(), static_cast<int>(sent.size()));
+    }
+
+    // The whole window: the picture at its place on black.
+    void present_all() {
         present_wanted_ = false;
-        if (!texture_) return;
-        Size output;
-        SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height);
-        const Rect r = window::picture_rect(output, window::shown_size(image_size_));
-        picture_rect_ = r;
-        SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
-        SDL_RenderClear(renderer_.get());
-        const SDL_Rect target{r.x, r.y, r.width, r.height};
-        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
-        SDL_RenderPresent(renderer_.get());
+        const RgbImage& frame = frames_[shown_phase_];
+        SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+        if (!surface || frame.width <= 0 || frame.height <= 0) return;
+        surface_ = surface;
+        output_ = {surface->w, surface->h};
+        const Size image{frame.width, frame.height};
+        scaler_.set_layout(window::picture_rect(output_, window::shown_size(image)), image);
+        if (!surface_is_target(*surface))
+            staging_.assign(size_t(surface->w) * surface->h, 0);
+        else
+            staging_.clear();
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        const Rect area = clipped(scaler_.picture(), {0, 0, surface->w, surface->h});
+        if (area.width > 0) draw_area(*surface, frame, area);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        SDL_UpdateWindowSurface(window_.get());
+    }
+
+    // The frame scaled into `area` of the surface (the surface locked).
+    void draw_area(SDL_Surface& surface, const RgbImage& frame, const Rect& area) {
+        window::PixelTarget target;
+        target.size = {surface.w, surface.h};
+        if (staging_.empty()) {
+            const SDL_PixelFormat& f = *surface.format;
+            target.pixels = static_cast<uint32_t*>(surface.pixels);
+            target.pitch_pixels = surface.pitch / int(sizeof(uint32_t));
+            target.red_shift = f.Rshift;
+            target.green_shift = f.Gshift;
+            target.blue_shift = f.Bshift;
+            target.fixed_bits = f.Amask;
+            scaler_.draw(frame, area, target);
+            return;
+        }
+        target.pixels = staging_.data();
+        target.pitch_pixels = surface.w;
+        scaler_.draw(frame, area, target);
+        const int bytes = surface.format->BytesPerPixel;
+        SDL_ConvertPixels(area.width, area.height, SURFACE_PIXEL_FORMAT,
+                          &staging_[size_t(area.y) * surface.w + area.x],
+                          surface.w * int(sizeof(uint32_t)), surface.format->format,
+                          static_cast<uint8_t*>(surface.pixels) + size_t(area.y) * surface.pitch +
+                              size_t(area.x) * bytes,
+                          surface.pitch);
     }
 
     // The host's pointer gives way to the driver's while the driver shows one.
@@ -547,17 +642,23 @@ class WindowFrontend final : public PacedFrontend {
     int x11_fd_ = -1;
 
     // The front end's thread alone uses these.
-    SdlOwner<SDL_Window> window_;
-    SdlOwner<SDL_Renderer> renderer_;
-    SdlOwner<SDL_Texture> texture_;
+    SdlWindowOwner window_;
     window::Bell bell_;
-    Size image_size_;  // of the texture
+    SDL_Surface* surface_ = nullptr;  // the window's, as last drawn whole; SDL owns it
+    Size output_;                     // its size
+    window::PictureScaler scaler_;    // the picture's place in it
+    std::vector<uint32_t> staging_;   // for a surface of another pixel format
     bool image_text_ = true;
     int image_columns_ = SCREEN_COLUMNS;
-    Rect picture_rect_;
     RgbImage base_;  // the rendered screen, before the overlays
+    // The frames of the two blink phases (the same when nothing blinks), with the bell's flash;
+    // frames_[shown_phase_] is in the window. composed_frames_ holds the last ones before.
+    RgbImage frames_[BLINK_PHASES], composed_frames_[BLINK_PHASES];
+    std::vector<Rect> blink_rects_;  // where the phases differ
+    int shown_phase_ = PHASE_ON;
+    bool composed_ = false;
+    bool shown_flash_ = false;
     window::DriverPosition last_mouse_;
-    FrameLook shown_look_;
     bool present_wanted_ = false;
     bool system_pointer_shown_ = true;
     bool suppress_text_ = false;

@@ -383,6 +383,53 @@ TEST_F(WindowXvfb, ReaderShowsTheHeadlessPictureAtTwiceItsSizeAtFourToThreeAndTa
     EXPECT_EQ(reader.errors(), "");
 }
 
+// A 320 x 200 picture of noise: every pixel where the 4:3 layout puts it, at 4x (each line 4.8
+// rows tall) and, after the window is made smaller, at 2x in its middle on black.
+TEST_F(WindowXvfb, PictureIsShownPixelForPixelAtFourToThreeAndAgainAfterAResize) {
+    const TempDir temp(test_support::make_temp_dir("xvfb_picture"));
+    const std::filesystem::path& dir = temp.path;
+    constexpr int WIDTH = 320, HEIGHT = 200;
+    std::string noise = "P5\n" + std::to_string(WIDTH) + " " + std::to_string(HEIGHT) + "\n255\n";
+    uint32_t seed = 12345;
+    for (int i = 0; i < WIDTH * HEIGHT; ++i) {
+        seed = seed * 1103515245 + 12345;
+        noise.push_back(static_cast<char>(seed >> 16));
+    }
+    std::ofstream((dir / "noise.pgm").string(), std::ios::binary) << noise;
+    const test_support::RunResult made =
+        test_support::run_program(test_support::bin_dir() / "mkpicture",
+                                  {"--build=earlier", "--bits=8", "noise.pgm", "NOISE.EXE"}, dir);
+    ASSERT_EQ(made.exit_status, 0) << made.errors;
+    const test_support::RunResult headless = test_support::run_headless(
+        "picstub", {"NOISE.EXE"}, "dump-png " + (dir / "noise.png").string() + "\n", dir);
+    const Image picture = read_png((dir / "noise.png").string());
+    ASSERT_EQ(picture.width, WIDTH) << headless.errors;
+    ASSERT_EQ(picture.height, HEIGHT);
+
+    ProcessRun shown;
+    ASSERT_TRUE(shown.start(test_support::bin_dir() / "picstub", {"--display=window", "NOISE.EXE"},
+                            dir, environment()));
+    const std::string title = "Atelier - NOISE.EXE";
+    Geometry g = find_window(title);
+    ASSERT_GE(g.x, 0) << shown.errors();
+    ASSERT_EQ(g.width, SHOWN_WIDTH);  // 4 x 320 x 240
+    ASSERT_EQ(g.height, SHOWN_HEIGHT);
+    EXPECT_EQ(settle_on(picture, {g.x, g.y, SHOWN_WIDTH, SHOWN_HEIGHT}, -1, -1), 0);
+
+    xdotool("windowsize --sync " + g.id + " 1000 700");
+    g = wait_for_size(title, 1000, 700);
+    ASSERT_EQ(g.width, 1000);
+    const Rect middle{g.x + (1000 - 640) / 2, g.y + (700 - 480) / 2, 640, 480};
+    EXPECT_EQ(settle_on(picture, middle, -1, -1), 0);
+    EXPECT_TRUE(wait_for_pixels({{{middle.x - 1, middle.y}, BLACK},
+                                 {{middle.x, middle.y - 1}, BLACK},
+                                 {{middle.x + 640, middle.y + 479}, BLACK}}));
+
+    xdotool("key ctrl+backslash");
+    EXPECT_EQ(shown.wait_exit(WAIT_MS), 130);
+    EXPECT_EQ(shown.errors(), "");
+}
+
 TEST_F(WindowXvfb, KeysAndTheMouseReachTheProgramAsThePcGivesThem) {
     const TempDir dir("xvfb_probe");
     ProcessRun probe;
@@ -579,26 +626,37 @@ TEST_F(WindowXvfb, RunEndsWithItsProgramsStatusWhenTheServerIsLateWithAWake) {
 #endif
 }
 
+// Without a mouse nothing blinks on the start page; with one the pointer, a block cursor,
+// blinks, and each phase draws its one cell again.
 TEST_F(WindowXvfb, WaitingReaderCostsAlmostNoCpu) {
-    ProcessRun reader;
-    ASSERT_TRUE(reader.start(test_support::bin_dir() / "hyperreader",
-                             {"--display=window", "--no-mouse", "COURS.EXE"}, DEMO_DIR,
-                             environment()));
-    ASSERT_GE(find_window("Atelier - COURS.EXE").x, 0);
-    // The start's work done: a quarter of a second without a clock tick of CPU.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
-    for (long last = -1; std::chrono::steady_clock::now() < until;) {
-        const long now = reader.cpu_ticks();
-        if (now == last) break;
-        last = now;
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"nothing blinks", {"--display=window", "--no-mouse", "COURS.EXE"}},
+        {"the pointer blinks", {"--display=window", "COURS.EXE"}},
+    };
+    for (const Case& c : cases) {
+        ProcessRun reader;
+        ASSERT_TRUE(reader.start(test_support::bin_dir() / "hyperreader", c.arguments, DEMO_DIR,
+                                 environment()));
+        ASSERT_GE(find_window("Atelier - COURS.EXE").x, 0) << c.what;
+        // The start's work done: a quarter of a second without a clock tick of CPU.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+        for (long last = -1; std::chrono::steady_clock::now() < until;) {
+            const long now = reader.cpu_ticks();
+            if (now == last) break;
+            last = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        const long before = reader.cpu_ticks();
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const long used = reader.cpu_ticks() - before;
+        EXPECT_LE(used, 5) << c.what << ": clock ticks in 3 s";
+        reader.signal(SIGTERM);
+        EXPECT_EQ(reader.wait_exit(WAIT_MS), 128 + SIGTERM) << c.what;
     }
-    const long before = reader.cpu_ticks();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const long used = reader.cpu_ticks() - before;
-    EXPECT_LE(used, 5) << "clock ticks in 2 s";
-    reader.signal(SIGTERM);
-    EXPECT_EQ(reader.wait_exit(WAIT_MS), 128 + SIGTERM);
 }
 
 }  // namespace
