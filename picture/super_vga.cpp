@@ -1,5 +1,7 @@
 #include "picture/super_vga.h"
 
+#include <algorithm>
+
 #include "picture/detect_adapter.h"
 #include "picture/picture_modes.h"
 #include "picture/rle_rows.h"
@@ -39,14 +41,45 @@ void out_index_value(platform::Pc& pc, uint16_t port, uint8_t index, uint8_t val
     pc.out16(port, static_cast<uint16_t>(index | value << 8));
 }
 
-// The bank steps on after a byte stored at the window's last offset.
-void store_banked(platform::Pc& pc, PictureState& state, platform::FarPtr& destination,
-                  uint8_t value) {
-    pc.write8(destination, value);
-    ++destination.offset;
-    if (destination.offset == 0)
-        select_bank(pc, state, static_cast<uint16_t>(state.bank.current_bank + 1));
-}
+// A row that runs past the window's end: each stored byte goes to the next offset, and the bank
+// steps on after a byte stored at the window's last offset.
+class BankedStore final : public RowStore {
+  public:
+    BankedStore(platform::Pc& pc, PictureState& state, platform::FarPtr destination)
+        : pc_(pc), state_(state), destination_(destination) {}
+    void fill(int16_t, uint32_t count, uint8_t value) override {
+        while (count > 0) {
+            const uint32_t n = part(count);
+            pc_.fill(destination_, n, value);
+            moved(n);
+            count -= n;
+        }
+    }
+    void copy(int16_t, const uint8_t* bytes, uint32_t count) override {
+        while (count > 0) {
+            const uint32_t n = part(count);
+            pc_.copy_in(destination_, bytes, n);
+            moved(n);
+            bytes += n;
+            count -= n;
+        }
+    }
+
+  private:
+    // The bytes of `count` that fit before the window's end.
+    uint32_t part(uint32_t count) const {
+        const uint32_t room = platform::SEGMENT_BYTES - destination_.offset;
+        return count < room ? count : room;
+    }
+    void moved(uint32_t n) {
+        destination_.offset = static_cast<uint16_t>(destination_.offset + n);
+        if (destination_.offset == 0)
+            select_bank(pc_, state_, static_cast<uint16_t>(state_.bank.current_bank + 1));
+    }
+    platform::Pc& pc_;
+    PictureState& state_;
+    platform::FarPtr destination_;
+};
 
 }  // namespace
 
@@ -119,42 +152,28 @@ void select_bank(platform::Pc& pc, PictureState& state, uint16_t bank) {
 }
 
 int16_t decode_rle_row_banked(platform::Pc& pc, PictureState& state, platform::FarPtr destination) {
-    RowState& row = state.row;
-    int16_t i = 0;
-    do {
-        const uint8_t b = read_source_byte(pc, state);
-        ++row.line_advance;
-        int n = 1;
-        uint8_t v = b;
-        if ((b & RUN_MARKER) == RUN_MARKER) {
-            n = b & RUN_COUNT_MASK;
-            v = read_source_byte(pc, state);
-            ++row.line_advance;
-        }
-        for (int k = 0; k < n; ++k) {
-            if (i < row.copy_count) store_banked(pc, state, destination, v);
-            ++i;
-        }
-    } while (i < row.row_length);
-    return i;
+    BankedStore store(pc, state, destination);
+    return decode_rle_row_into(pc, state, destination.segment, store);
 }
 
 void write_banked_row(platform::Pc& pc, PictureState& state, const BankedRowEntry& entry) {
     select_bank(pc, state, entry.bank);
     platform::FarPtr destination{entry.window_offset, state.screen.screen_segment};
-    if (state.header.compression == COMPRESSION_RLE) {
-        if (entry.crosses_window == STAYS)
-            decode_rle_row(pc, state, destination);
-        else
-            decode_rle_row_banked(pc, state, destination);
-        return;
-    }
     if (entry.crosses_window == STAYS) {
         write_row(pc, state, destination);
         return;
     }
-    for (int16_t i = 0; i < state.row.copy_count; ++i)
-        store_banked(pc, state, destination, read_source_byte(pc, state));
+    if (state.header.compression == COMPRESSION_RLE) {
+        decode_rle_row_banked(pc, state, destination);
+        return;
+    }
+    // The source is left where the last stored byte was read.
+    BankedStore store(pc, state, destination);
+    const platform::FarPtr first = state.row.source;
+    copy_raw_row_into(pc, state, destination.segment, store);
+    state.row.source = first;
+    state.row.source.offset =
+        static_cast<uint16_t>(first.offset + std::max<int16_t>(state.row.copy_count, 0));
 }
 
 }  // namespace picture

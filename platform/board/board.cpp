@@ -45,8 +45,8 @@ Bus board_bus() {
     bus.attach_ports({VIDEO_PORTS_FIRST, VIDEO_PORTS_LAST, video_port_read, video_port_write});
     bus.attach_ports(
         {ATI_EXTENDED_PORT, ATI_EXTENDED_DATA_PORT, video_port_read, video_port_write});
-    bus.attach_memory(
-        {VIDEO_WINDOW_START, VIDEO_MEMORY_END, video_memory_read, video_memory_write});
+    bus.attach_memory({VIDEO_WINDOW_START, VIDEO_MEMORY_END, video_memory_read, video_memory_write,
+                       video_memory_fill, video_memory_copy_in, video_memory_copy_out});
     bus.attach_memory({ROM_START, ADDRESS_SPACE_BYTES, nullptr, nullptr});
     bus.attach_event_source(deliver_mouse_events);
     return bus;

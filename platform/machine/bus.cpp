@@ -25,6 +25,25 @@ void Bus::attach_memory(const MemoryRange& range) {
         uint8_t& page = memory_pages_[linear >> MEMORY_PAGE_SHIFT];
         if (page == NO_RANGE) page = slot;
     }
+    index_runs();
+}
+
+void Bus::index_runs() {
+    constexpr uint32_t PAGE_BYTES = uint32_t{1} << MEMORY_PAGE_SHIFT;
+    // From the top down: each page's ends follow from the next page's.
+    uint32_t next_answered = ADDRESS_SPACE_BYTES;  // the first answered address past the page
+    for (uint32_t page = MEMORY_PAGES; page-- > 0;) {
+        const uint32_t page_end = (page + 1) * PAGE_BYTES;
+        plain_end_[page] = next_answered;
+        const uint8_t slot = memory_pages_[page];
+        if (slot == NO_RANGE) continue;
+        const MemoryRange& r = memory_[slot];
+        uint32_t end = r.end < page_end ? r.end : page_end;
+        if (end == page_end && page + 1 < MEMORY_PAGES && memory_pages_[page + 1] == slot)
+            end = range_end_[page + 1];
+        range_end_[page] = end;
+        next_answered = r.start > page * PAGE_BYTES ? r.start : page * PAGE_BYTES;
+    }
 }
 
 const PortRange* Bus::ports_at(uint16_t port) const {

@@ -28,15 +28,32 @@ struct PortRange {
     void (*write)(MachineState& state, uint16_t port, uint8_t value) = nullptr;
 };
 
+// What a span handler did with the bytes from `linear` on: it took the first `count` of them,
+// or (`taken` false) it left the first `count` to plain memory. `count` is at least 1.
+struct SpanPart {
+    uint32_t count = 0;
+    bool taken = false;
+};
+
 // A device's part of the address space, linear addresses from `start` up to `end`. A handler
 // answers false for an address that the device's decoding leaves to plain memory (a CGA has
 // nothing at B0000h). Without a `read`, reads come from plain memory; without a `write`,
-// writes are lost (a ROM). Operations over a run of bytes (fill, copy in, copy out) belong
-// here beside them.
+// writes are lost (a ROM).
+//
+// The span handlers do over a run of bytes, inside the range's bounds, what the byte handlers
+// do one byte after the other, ending in the same memory and registers (the latches of the last
+// read); they look up the device's decoding once for the run. A handler may do only the first
+// part of a run (up to where its decoding changes) and say so: the bus asks again for the rest.
+// Without them the bus goes byte by byte.
 struct MemoryRange {
     uint32_t start = 0, end = 0;
     bool (*read)(MachineState& state, uint32_t linear, uint8_t* value) = nullptr;
     bool (*write)(MachineState& state, uint32_t linear, uint8_t value) = nullptr;
+    SpanPart (*fill)(MachineState& state, uint32_t linear, uint32_t count, uint8_t value) = nullptr;
+    SpanPart (*copy_in)(MachineState& state, uint32_t linear, const uint8_t* source,
+                        uint32_t count) = nullptr;
+    SpanPart (*copy_out)(MachineState& state, uint32_t linear, uint8_t* destination,
+                         uint32_t count) = nullptr;
 };
 
 // Hands the running program what a device holds for it, as the device's hardware interrupt
@@ -71,6 +88,25 @@ class Bus {
         const MemoryRange& range = memory_[slot];
         return linear >= range.start && linear < range.end ? &range : nullptr;
     }
+    // The range at `linear` (below 1 MiB), or null for plain memory, and in `count` how many of
+    // the `count` bytes from there answer to it alike (at least 1; none past 1 MiB).
+    const MemoryRange* memory_run(uint32_t linear, uint32_t* count) const {
+        const uint32_t page = linear >> MEMORY_PAGE_SHIFT;
+        const uint8_t slot = memory_pages_[page];
+        const MemoryRange* range = nullptr;
+        uint32_t end = plain_end_[page];
+        if (slot != NO_RANGE) {
+            const MemoryRange& r = memory_[slot];
+            if (linear >= r.start && linear < r.end) {
+                range = &r;
+                end = range_end_[page];
+            } else if (linear < r.start) {
+                end = r.start;
+            }
+        }
+        if (*count > end - linear) *count = end - linear;
+        return range;
+    }
 
   private:
     static constexpr uint8_t NO_RANGE = 0xFF;
@@ -81,8 +117,18 @@ class Bus {
     std::array<MemoryRange, MAX_MEMORY_RANGES> memory_{};
     int memory_count_ = 0;
     std::array<uint8_t, MEMORY_PAGES> memory_pages_ = filled_pages();  // index into memory_
+    // Where runs end, by page: of the page's range, from inside its bounds (its end, or where
+    // its pages stop); of plain memory, from the page's end on (where the next range begins).
+    std::array<uint32_t, MEMORY_PAGES> range_end_{};
+    std::array<uint32_t, MEMORY_PAGES> plain_end_ = unmapped_ends();
     EventSource event_source_ = nullptr;
 
+    void index_runs();
+    static constexpr std::array<uint32_t, MEMORY_PAGES> unmapped_ends() {
+        std::array<uint32_t, MEMORY_PAGES> ends{};
+        ends.fill(ADDRESS_SPACE_BYTES);
+        return ends;
+    }
     static constexpr std::array<uint8_t, MEMORY_PAGES> filled_pages() {
         std::array<uint8_t, MEMORY_PAGES> pages{};
         pages.fill(NO_RANGE);

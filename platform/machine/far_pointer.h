@@ -7,6 +7,7 @@ namespace platform {
 
 constexpr uint32_t ADDRESS_SPACE_BYTES = 0x100000;  // 20 address lines
 constexpr uint32_t ADDRESS_MASK = ADDRESS_SPACE_BYTES - 1;
+constexpr uint32_t SEGMENT_BYTES = 0x10000;  // what an offset reaches
 
 struct FarPtr {
     uint16_t offset = 0;

@@ -41,6 +41,32 @@ class Pc {
     uint8_t read_linear8(uint32_t linear) const;
     void write_linear8(uint32_t linear, uint8_t value);
 
+    // Runs of bytes, as REP STOSB and REP MOVSB move them: each ends in the memory and device
+    // registers that as many byte accesses in order would leave, the devices' decoding looked
+    // up once a run. By segment:offset the offset wraps inside the segment; by linear address
+    // the run goes on across 1 MiB's wrap.
+    void fill(FarPtr destination, uint32_t count, uint8_t value) {
+        if (count <= SEGMENT_BYTES - destination.offset)
+            fill_linear(destination.linear(), count, value);
+        else
+            fill_wrapping(destination, count, value);
+    }
+    void copy_in(FarPtr destination, const uint8_t* source, uint32_t count) {
+        if (count <= SEGMENT_BYTES - destination.offset)
+            copy_in_linear(destination.linear(), source, count);
+        else
+            copy_in_wrapping(destination, source, count);
+    }
+    void copy_out(uint8_t* destination, FarPtr source, uint32_t count) const {
+        if (count <= SEGMENT_BYTES - source.offset)
+            copy_out_linear(destination, source.linear(), count);
+        else
+            copy_out_wrapping(destination, source, count);
+    }
+    void fill_linear(uint32_t linear, uint32_t count, uint8_t value);
+    void copy_in_linear(uint32_t linear, const uint8_t* source, uint32_t count);
+    void copy_out_linear(uint8_t* destination, uint32_t linear, uint32_t count) const;
+
     // I/O ports.
     uint8_t in8(uint16_t port);
     void out8(uint16_t port, uint8_t value);
@@ -66,6 +92,10 @@ class Pc {
     const Bus& bus() const { return bus_; }
 
   private:
+    void fill_wrapping(FarPtr destination, uint32_t count, uint8_t value);
+    void copy_in_wrapping(FarPtr destination, const uint8_t* source, uint32_t count);
+    void copy_out_wrapping(uint8_t* destination, FarPtr source, uint32_t count) const;
+
     MachineState& state_;
     ProcessServices& services_;
     ProgramStart start_;

@@ -1,5 +1,7 @@
 #include "platform/video/video_memory.h"
 
+#include <cstring>
+
 #include "platform/machine/machine_state.h"
 #include "platform/video/svga_banks.h"
 #include "platform/video/vga_registers.h"
@@ -87,20 +89,93 @@ void planar_write(MachineState& s, uint32_t offset, uint8_t value) {
     }
 }
 
+// Colour compare: a bit is 1 where every plane that counts matches the compare colour.
+uint8_t colour_compare(const uint8_t* gc, const uint8_t* planes_at, uint32_t stride) {
+    uint8_t result = 0xFF;
+    for (int p = 0; p < PLANE_COUNT; ++p) {
+        if (!((gc[GC_COLOUR_DONT_CARE] >> p) & 1)) continue;
+        const uint8_t want = (gc[GC_COLOUR_COMPARE] >> p) & 1 ? 0xFF : 0x00;
+        result &= static_cast<uint8_t>(~(planes_at[uint32_t(p) * stride] ^ want));
+    }
+    return result;
+}
+
 uint8_t planar_read(MachineState& s, uint32_t offset) {
     VideoState& v = s.video;
     for (int p = 0; p < PLANE_COUNT; ++p)
         v.latches[p] = plane(s, p)[offset];
     const uint8_t* gc = v.graphics.regs;
     if (!(gc[GC_MODE] & READ_MODE_1)) return v.latches[gc[GC_READ_MAP] & READ_MAP_MASK];
-    // Colour compare: a bit is 1 where every plane that counts matches the compare colour.
-    uint8_t result = 0xFF;
+    return colour_compare(gc, v.latches, 1);
+}
+
+// Whether a plane receives the CPU's byte unchanged: write mode 0, no rotation, no set/reset
+// for it, the replace function and every bit of the mask.
+bool plane_takes_bytes(const VideoState& v, int p) {
+    const uint8_t* gc = v.graphics.regs;
+    return (gc[GC_MODE] & WRITE_MODE_MASK) == 0 && (gc[GC_ROTATE] & ROTATE_MASK) == 0 &&
+           ((gc[GC_ROTATE] >> FUNCTION_SHIFT) & FUNCTION_MASK) == FUNCTION_REPLACE &&
+           !((gc[GC_ENABLE_SET_RESET] >> p) & 1) && gc[GC_BIT_MASK] == 0xFF;
+}
+
+// The latches are not changed by writes, so each plane's value for one byte stays the same
+// over a run.
+void planar_fill(MachineState& s, uint32_t offset, uint32_t count, uint8_t value) {
+    VideoState& v = s.video;
+    const uint8_t map_mask = v.sequencer.regs[SEQ_MAP_MASK];
     for (int p = 0; p < PLANE_COUNT; ++p) {
-        if (!((gc[GC_COLOUR_DONT_CARE] >> p) & 1)) continue;
-        const uint8_t want = (gc[GC_COLOUR_COMPARE] >> p) & 1 ? 0xFF : 0x00;
-        result &= static_cast<uint8_t>(~(v.latches[p] ^ want));
+        if (map_mask & (1 << p)) std::memset(plane(s, p) + offset, plane_value(v, p, value), count);
     }
-    return result;
+}
+
+void planar_copy_in(MachineState& s, uint32_t offset, const uint8_t* source, uint32_t count) {
+    VideoState& v = s.video;
+    const uint8_t map_mask = v.sequencer.regs[SEQ_MAP_MASK];
+    for (int p = 0; p < PLANE_COUNT; ++p) {
+        if (!(map_mask & (1 << p))) continue;
+        uint8_t* to = plane(s, p) + offset;
+        if (plane_takes_bytes(v, p)) {
+            std::memcpy(to, source, count);
+            continue;
+        }
+        for (uint32_t i = 0; i < count; ++i)
+            to[i] = plane_value(v, p, source[i]);
+    }
+}
+
+// Every read loads the latches: after a run they hold its last byte's planes.
+void planar_copy_out(MachineState& s, uint32_t offset, uint8_t* destination, uint32_t count) {
+    VideoState& v = s.video;
+    const uint8_t* gc = v.graphics.regs;
+    if (!(gc[GC_MODE] & READ_MODE_1)) {
+        std::memcpy(destination, plane(s, gc[GC_READ_MAP] & READ_MAP_MASK) + offset, count);
+    } else {
+        for (uint32_t i = 0; i < count; ++i)
+            destination[i] = colour_compare(gc, plane(s, 0) + offset + i, PLANE_BYTES);
+    }
+    for (int p = 0; p < PLANE_COUNT; ++p)
+        v.latches[p] = plane(s, p)[offset + count - 1];
+}
+
+// Where the adapter's decoding of the range changes: the window, the monochrome memory, the
+// colour memory.
+uint32_t decoding_end(uint32_t linear) {
+    if (linear < VIDEO_WINDOW_END) return VIDEO_WINDOW_END;
+    if (linear < COLOUR_MEMORY_START) return COLOUR_MEMORY_START;
+    return VIDEO_MEMORY_END;
+}
+
+// The bytes of a run from `linear` up to where the decoding changes; whether they are in the
+// window, as opposed to memory that the adapter claims but lacks.
+uint32_t decoded_part(const MachineState& s, uint32_t linear, uint32_t count, bool* window) {
+    const uint32_t end = decoding_end(linear);
+    *window = linear < VIDEO_WINDOW_END && adapter_has_display(s.config.adapter);
+    return count < end - linear ? count : end - linear;
+}
+
+// The part of a chain-4 run that stays inside video memory, the window's base added.
+uint32_t chained_part(uint32_t index, uint32_t count) {
+    return count < VIDEO_MEMORY_BYTES - index ? count : VIDEO_MEMORY_BYTES - index;
 }
 
 uint32_t linear_index(const MachineState& s, uint32_t offset, bool for_write) {
@@ -141,6 +216,59 @@ bool video_memory_write(MachineState& s, uint32_t linear, uint8_t value) {
     }
     planar_write(s, offset, value);
     return true;
+}
+
+SpanPart video_memory_fill(MachineState& s, uint32_t linear, uint32_t count, uint8_t value) {
+    bool window = false;
+    const uint32_t n = decoded_part(s, linear, count, &window);
+    if (!video_memory_claims(s, linear)) return {n, false};
+    if (!window) return {n, true};
+    const uint32_t offset = (linear - VIDEO_WINDOW_START) & PLANE_OFFSET_MASK;
+    if (chain_4(s)) {
+        const uint32_t index = linear_index(s, offset, true);
+        const uint32_t part = chained_part(index, n);
+        std::memset(&s.video.memory[index], value, part);
+        return {part, true};
+    }
+    planar_fill(s, offset, n, value);
+    return {n, true};
+}
+
+SpanPart video_memory_copy_in(MachineState& s, uint32_t linear, const uint8_t* source,
+                              uint32_t count) {
+    bool window = false;
+    const uint32_t n = decoded_part(s, linear, count, &window);
+    if (!video_memory_claims(s, linear)) return {n, false};
+    if (!window) return {n, true};
+    const uint32_t offset = (linear - VIDEO_WINDOW_START) & PLANE_OFFSET_MASK;
+    if (chain_4(s)) {
+        const uint32_t index = linear_index(s, offset, true);
+        const uint32_t part = chained_part(index, n);
+        std::memcpy(&s.video.memory[index], source, part);
+        return {part, true};
+    }
+    planar_copy_in(s, offset, source, n);
+    return {n, true};
+}
+
+SpanPart video_memory_copy_out(MachineState& s, uint32_t linear, uint8_t* destination,
+                               uint32_t count) {
+    bool window = false;
+    const uint32_t n = decoded_part(s, linear, count, &window);
+    if (!video_memory_claims(s, linear)) return {n, false};
+    if (!window) {
+        std::memset(destination, ABSENT_MEMORY, n);
+        return {n, true};
+    }
+    const uint32_t offset = (linear - VIDEO_WINDOW_START) & PLANE_OFFSET_MASK;
+    if (chain_4(s)) {
+        const uint32_t index = linear_index(s, offset, false);
+        const uint32_t part = chained_part(index, n);
+        std::memcpy(destination, &s.video.memory[index], part);
+        return {part, true};
+    }
+    planar_copy_out(s, offset, destination, n);
+    return {n, true};
 }
 
 }  // namespace platform

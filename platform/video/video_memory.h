@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/machine/bus.h"
+
 namespace platform {
 
 struct MachineState;
@@ -24,5 +26,12 @@ bool video_memory_claims(const MachineState& state, uint32_t linear);
 // not claim the address (plain memory answers).
 bool video_memory_read(MachineState& state, uint32_t linear, uint8_t* value);
 bool video_memory_write(MachineState& state, uint32_t linear, uint8_t value);
+
+// The same over a run of bytes from `linear` (inside A0000h-BFFFFh), as the bus hands it on.
+SpanPart video_memory_fill(MachineState& state, uint32_t linear, uint32_t count, uint8_t value);
+SpanPart video_memory_copy_in(MachineState& state, uint32_t linear, const uint8_t* source,
+                              uint32_t count);
+SpanPart video_memory_copy_out(MachineState& state, uint32_t linear, uint8_t* destination,
+                               uint32_t count);
 
 }  // namespace platform

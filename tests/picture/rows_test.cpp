@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "picture/picture_modes.h"
 #include "picture/rle_rows.h"
@@ -91,6 +92,105 @@ TEST(PictureRows, RunLengthAndRawRowsStoreOnlyTheClippedRowAndEndAtTheRowsLastBy
         }
         EXPECT_EQ(s.row.source.offset, c.consumed) << c.what;
         EXPECT_EQ(s.row.line_advance, c.line_advance) << c.what;
+    }
+}
+
+// The row rule one byte at a time: each source byte read as it is needed, each stored byte
+// written at its own offset.
+void decode_by_bytes(platform::Pc& pc, PictureState& state, FarPtr destination) {
+    picture::RowState& row = state.row;
+    int16_t i = 0;
+    const auto store = [&](uint8_t v) {
+        if (i < row.copy_count)
+            pc.write8(destination.segment, static_cast<uint16_t>(destination.offset + i), v);
+        i = static_cast<int16_t>(i + 1);
+    };
+    do {
+        const uint8_t b = picture::read_source_byte(pc, state);
+        ++row.line_advance;
+        if ((b & picture::RUN_MARKER) != picture::RUN_MARKER) {
+            store(b);
+            continue;
+        }
+        const uint8_t v = picture::read_source_byte(pc, state);
+        ++row.line_advance;
+        for (int k = 0; k < (b & picture::RUN_COUNT_MASK); ++k)
+            store(v);
+    } while (i < row.row_length);
+}
+
+struct DecodeCase {
+    const char* what;
+    FarPtr source, destination;
+    int16_t row_length, copy_count;
+    uint32_t data_bytes;  // from the source's start to the end of the data
+};
+
+// Random rows of literals, runs of every count and runs of one, decoded both ways: the same
+// memory, the same source position and line advance after.
+TEST(PictureRows, SpansStoreWhatTheByteRuleStores) {
+    const DecodeCase cases[] = {
+        {"a screen row", {0x0100, 0x3000}, {0x0000, 0x5000}, 640, 640, 0x8000},
+        {"clipped to the screen line", {0x0100, 0x3000}, {0x0000, 0x5000}, 400, 320, 0x8000},
+        {"nothing stored", {0x0100, 0x3000}, {0x0000, 0x5000}, 100, -3, 0x8000},
+        {"the data ends inside the row", {0x0100, 0x3000}, {0x0000, 0x5000}, 640, 640, 0x100},
+        {"the source offset wraps", {0xFF80, 0x3000}, {0x0000, 0x5000}, 640, 640, 0x8000},
+        {"the destination offset wraps", {0x0100, 0x3000}, {0xFF00, 0x5000}, 640, 640, 0x8000},
+        {"the row writes its own data ahead of reading it",
+         {0x0100, 0x3000},
+         {0x0180, 0x3000},
+         640,
+         640,
+         0x8000},
+        {"the row writes the bytes it reads next",
+         {0x0100, 0x3000},
+         {0x0102, 0x3000},
+         640,
+         640,
+         0x8000},
+        {"the row writes the data that follows in the next segment",
+         {0x0000, 0x3FF0},
+         {0x0000, 0x4000},
+         8000,
+         8000,
+         0x8000},
+        {"the row index passes 32767 and wraps",
+         {0x0000, 0x2000},
+         {0x0000, 0x6000},
+         32767,
+         32767,
+         0x20000},
+    };
+    std::mt19937 random(11);
+    for (const DecodeCase& c : cases) {
+        for (int round = 0; round < 4; ++round) {
+            Machine bytes, spans;
+            std::vector<uint8_t> data(0x40000);
+            for (uint8_t& b : data) {
+                const uint32_t r = random();
+                // Mostly literals, a run in eight, a run of one in eight.
+                b = static_cast<uint8_t>(r % 8 == 0   ? 0xC0 | (r >> 8) % 64
+                                         : r % 8 == 1 ? 0xC1
+                                                      : (r >> 8) % 0xC0);
+            }
+            for (Machine* m : {&bytes, &spans})
+                std::memcpy(&m->state().memory[0x20000], data.data(), data.size());
+            PictureState a;
+            a.header.compression = picture::COMPRESSION_RLE;
+            a.row.source = c.source;
+            a.row.row_length = c.row_length;
+            a.row.copy_count = c.copy_count;
+            a.row.data_end = c.source.linear() + c.data_bytes;
+            PictureState b = a;
+            decode_by_bytes(bytes.pc(), a, c.destination);
+            picture::decode_rle_row(spans.pc(), b, c.destination);
+            EXPECT_EQ(b.row.source, a.row.source) << c.what;
+            EXPECT_EQ(b.row.line_advance, a.row.line_advance) << c.what;
+            EXPECT_EQ(std::memcmp(bytes.state().memory, spans.state().memory,
+                                  platform::ADDRESS_SPACE_BYTES),
+                      0)
+                << c.what;
+        }
     }
 }
 

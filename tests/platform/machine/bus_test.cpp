@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/machine/bus.h"
 #include "platform/machine/machine_mapping.h"
@@ -158,6 +160,49 @@ TEST(Bus, AMemoryPageAnswersToTheFirstRangeOnItWithinThatRangesBounds) {
     EXPECT_EQ(m.state().memory[0xD1800], 0x42);  // plain memory: the page is the first range's
     EXPECT_EQ(m.state().memory[0xD2000], 0x00);  // the second range's own page: lost
     EXPECT_EQ(m.state().memory[0xD3000], 0x42);
+}
+
+// A range without span handlers takes a run byte by byte; a run crosses plain memory, the
+// ranges, a page that two ranges share and the 1 MiB wrap as its bytes one at a time would.
+TEST(Bus, ARunMeetsEachRangeAndPlainMemoryAsItsBytesOneAtATimeWould) {
+    const auto wired = [] {
+        Bus bus;
+        bus.attach_memory({0xD0800, 0xD1800, ProbeDevice::read, ProbeDevice::write});
+        bus.attach_memory({0xD1800, 0xD3000, nullptr, nullptr});  // shares page D1000h
+        bus.attach_memory({0xF8000, 0x100000, ProbeDevice::read, nullptr});
+        return bus;
+    };
+    const struct {
+        uint32_t linear, count;
+    } runs[] = {{0xD0000, 0x4000}, {0xD17F0, 0x20}, {0xFFFF0, 0x20}, {0xD2FFF, 2}};
+    for (const auto& run : runs) {
+        for (int op = 0; op < 3; ++op) {
+            std::vector<uint8_t> in(run.count), out_bytes(run.count), out_span(run.count);
+            for (uint32_t i = 0; i < run.count; ++i)
+                in[i] = static_cast<uint8_t>(i * 7 + 1);
+            BareMachine bytes_machine, span_machine;
+            ProbeDevice::reset();
+            Pc bytes = bytes_machine.make_pc(wired());
+            for (uint32_t i = 0; i < run.count; ++i) {
+                if (op == 0) bytes.write_linear8(run.linear + i, in[0]);
+                if (op == 1) bytes.write_linear8(run.linear + i, in[i]);
+                if (op == 2) out_bytes[i] = bytes.read_linear8(run.linear + i);
+            }
+            const int writes = ProbeDevice::memory_writes;
+            ProbeDevice::reset();
+            Pc span = span_machine.make_pc(wired());
+            if (op == 0) span.fill_linear(run.linear, run.count, in[0]);
+            if (op == 1) span.copy_in_linear(run.linear, in.data(), run.count);
+            if (op == 2) span.copy_out_linear(out_span.data(), run.linear, run.count);
+            const std::string what = std::to_string(op) + " at " + std::to_string(run.linear);
+            EXPECT_EQ(ProbeDevice::memory_writes, writes) << what;
+            EXPECT_EQ(out_bytes, out_span) << what;
+            EXPECT_EQ(std::memcmp(bytes_machine.state().memory, span_machine.state().memory,
+                                  ADDRESS_SPACE_BYTES),
+                      0)
+                << what;
+        }
+    }
 }
 
 int interrupt_calls = 0;
