@@ -54,24 +54,24 @@ void set_row_geometry(platform::Pc& pc, PictureState& state) {
 
 namespace {
 
-void draw_line(platform::Pc& pc, PictureState& state) {
+void draw_line(platform::Pc& pc, PictureState& state, SourceCache& source) {
     const PictureHeader& h = state.header;
     RowState& row = state.row;
     if (h.compression == COMPRESSION_RLE) row.line_advance = 0;
     row.source = row.source_pointer;
     if (state.build == StubBuild::Later && state.banked_mode) {
-        write_banked_row(pc, state, state.screen.banked_rows[state.current_line]);
+        write_banked_row(pc, state, state.screen.banked_rows[state.current_line], source);
         return;
     }
     const platform::FarPtr destination{state.screen.row_table[state.current_line],
                                        state.screen.screen_segment};
     if (!planar_depth(h.bits_per_pixel)) {
-        write_row(pc, state, destination);
+        write_row(pc, state, destination, source);
         return;
     }
     for (int k = 0; k < h.bits_per_pixel; ++k) {
         set_map_mask(pc, static_cast<uint8_t>(1 << k));
-        write_row(pc, state, destination);
+        write_row(pc, state, destination, source);
     }
     set_map_mask(pc, ALL_PLANES);
 }
@@ -84,8 +84,9 @@ void draw_picture(platform::Pc& pc, PictureState& state) {
     int16_t lines_left = state.header.height;
     if (lines_left <= 0) return;
     const int16_t last = std::min<int16_t>(state.screen.screen_height, ROW_TABLE_ENTRIES);
+    SourceCache source(pc);
     while (state.current_line < last) {
-        draw_line(pc, state);
+        draw_line(pc, state, source);
         advance_source(state.row);
         ++state.current_line;
         if (--lines_left == 0) break;

@@ -2,6 +2,7 @@
 // run-length coded, and moving the source on to the next line.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -14,67 +15,175 @@ namespace picture {
 // a damaged or short file reads as zeros.
 uint8_t read_source_byte(platform::Pc& pc, PictureState& state);
 
-// The picture bytes from state.row.source on, as read_source_byte gives them, fetched from
-// memory a block at a time; row.source moves on by the bytes taken. A block is fetched ahead
-// only from plain memory that the row being drawn cannot write (outside the destination's
-// segment), else one byte at a time: what the row reads is what byte reads would give.
-class SourceBytes {
+// The picture's bytes as the rows read them (past the end of the data, zeros), fetched from
+// memory a block at a time and kept from row to row while a picture is drawn. A block holds
+// plain memory outside the segment that the rows write into, which nothing writes meanwhile:
+// the rows store into their segment only, and between them the program only writes ports.
+// Other bytes are read one at a time, when they are needed, as byte reads would.
+class SourceCache {
   public:
-    SourceBytes(platform::Pc& pc, RowState& row, uint16_t destination_segment)
-        : pc_(pc), row_(row), destination_segment_(destination_segment) {}
-
-    uint8_t next() {
-        if (at_ == end_) fetch();
-        ++row_.source.offset;
-        return block_[at_++];
+    explicit SourceCache(platform::Pc& pc) : pc_(pc) {}
+    // The bytes from `from` on (at least one, none past the offset's wrap) for rows that write
+    // into `destination_segment`; their count in `count`.
+    const uint8_t* bytes_at(platform::FarPtr from, uint32_t data_end, uint16_t destination_segment,
+                            uint32_t* count) {
+        const uint32_t linear = from.linear();
+        const uint32_t into = linear - base_;
+        if (into < count_ && destination_segment == destination_segment_ && data_end == data_end_) {
+            const uint32_t to_wrap = platform::SEGMENT_BYTES - from.offset;
+            *count = count_ - into < to_wrap ? count_ - into : to_wrap;
+            return &block_[into];
+        }
+        return fetch(from, data_end, destination_segment, count);
     }
-    // The fetched bytes not yet taken (at least one), and their count.
-    const uint8_t* ahead(uint32_t* count) {
-        if (at_ == end_) fetch();
-        *count = end_ - at_;
-        return &block_[at_];
-    }
-    // Whether the next byte needs a fetch from memory.
-    bool exhausted() const { return at_ == end_; }
-    void take(uint32_t count) {
-        at_ += count;
-        row_.source.offset = static_cast<uint16_t>(row_.source.offset + count);
-    }
+    // What was read may have changed: the next bytes come from memory.
+    void forget() { count_ = 0; }
 
   private:
-    static constexpr uint32_t BLOCK_BYTES = 512;
-    void fetch();
+    static constexpr uint32_t BLOCK_BYTES = 4096;
+    const uint8_t* fetch(platform::FarPtr from, uint32_t data_end, uint16_t destination_segment,
+                         uint32_t* count);
 
     platform::Pc& pc_;
-    RowState& row_;
-    uint16_t destination_segment_;
-    uint32_t at_ = 0, end_ = 0;
+    uint32_t base_ = 0, count_ = 0;  // the block holds linear addresses base_ to base_ + count_
+    uint32_t data_end_ = 0;
+    uint16_t destination_segment_ = 0;
     std::array<uint8_t, BLOCK_BYTES> block_;
 };
 
-// Where a row writer puts its bytes: `count` bytes from row index `i` on, all stored (clipped
-// to copy_count before), a run of one value or a stretch of literals.
-class RowStore {
-  public:
-    virtual void fill(int16_t i, uint32_t count, uint8_t value) = 0;
-    virtual void copy(int16_t i, const uint8_t* bytes, uint32_t count) = 0;
+// A row writer's store (a template parameter) takes `count` bytes from row index `i` on, all
+// to be stored (clipped to copy_count before): fill(i, count, value) for a run of one value,
+// copy(i, bytes, count) for a stretch.
 
-  protected:
-    ~RowStore() = default;
+// Rows at a fixed destination: row index i at its offset + i, inside its segment.
+class UnbankedStore {
+  public:
+    UnbankedStore(platform::Pc& pc, platform::FarPtr destination)
+        : pc_(pc), destination_(destination) {}
+    void fill(int16_t i, uint32_t count, uint8_t value) { pc_.fill(at(i), count, value); }
+    void copy(int16_t i, const uint8_t* bytes, uint32_t count) { pc_.copy_in(at(i), bytes, count); }
+
+  private:
+    platform::FarPtr at(int16_t i) const {
+        return {static_cast<uint16_t>(destination_.offset + i), destination_.segment};
+    }
+    platform::Pc& pc_;
+    platform::FarPtr destination_;
 };
 
 // Writes one row at `destination` (offsets 0 to copy_count - 1); the source ends just past it.
 void write_row(platform::Pc& pc, PictureState& state, platform::FarPtr destination);
+void write_row(platform::Pc& pc, PictureState& state, platform::FarPtr destination,
+               SourceCache& source);
 
 // Decodes one run-length row; every byte read raises line_advance.
 void decode_rle_row(platform::Pc& pc, PictureState& state, platform::FarPtr destination);
-// The same into any store; returns the count of bytes decoded. `destination_segment` is where
-// the store writes.
-int16_t decode_rle_row_into(platform::Pc& pc, PictureState& state, uint16_t destination_segment,
-                            RowStore& store);
-// Copies a raw row's copy_count bytes into any store; the source ends just past them.
-void copy_raw_row_into(platform::Pc& pc, PictureState& state, uint16_t destination_segment,
-                       RowStore& store);
+
+namespace row_detail {
+constexpr int ROW_INDEX_LAST = INT16_MAX;  // the row index is a signed word: past it, it wraps
+constexpr uint32_t STRETCH_BYTES = 1024;
+
+// The bytes of `count` from row index `i` that fall before copy_count.
+inline uint32_t stored_count(int16_t i, uint32_t count, int16_t copy_count) {
+    const int room = copy_count - i;
+    if (room <= 0) return 0;
+    return static_cast<uint32_t>(room) < count ? static_cast<uint32_t>(room) : count;
+}
+}  // namespace row_detail
+
+// Decodes one run-length row into a store; returns the count of bytes decoded. The store
+// writes into `destination_segment`.
+template <typename Store>
+int16_t decode_rle_row_into(PictureState& state, uint16_t destination_segment, Store& store,
+                            SourceCache& source) {
+    RowState& row = state.row;
+    const int16_t row_length = row.row_length, copy_count = row.copy_count;
+    const uint32_t data_end = row.data_end;
+    platform::FarPtr fetch_at = row.source;
+    const uint8_t* at = nullptr;
+    const uint8_t* end = nullptr;
+    uint32_t read = 0;
+    // Single bytes (literals, and runs of one: the format's escape for a literal of C0h or
+    // above) go into one stretch of the row, stored as one copy: at a run, at the row's end,
+    // and before every fetch, so that a source that the row may write reads what byte-by-byte
+    // decoding would.
+    std::array<uint8_t, row_detail::STRETCH_BYTES> stretch;
+    uint32_t stretch_count = 0;
+    int16_t stretch_start = 0;
+    const auto flush = [&] {
+        if (stretch_count) store.copy(stretch_start, stretch.data(), stretch_count);
+        stretch_count = 0;
+    };
+    const auto next = [&]() -> uint8_t {
+        if (at == end) {
+            flush();
+            uint32_t n = 0;
+            at = source.bytes_at(fetch_at, data_end, destination_segment, &n);
+            fetch_at.offset = static_cast<uint16_t>(fetch_at.offset + n);
+            end = at + n;
+        }
+        ++read;
+        return *at++;
+    };
+    int16_t i = 0;
+    do {
+        uint8_t v = next();
+        int n = 1;
+        if ((v & RUN_MARKER) == RUN_MARKER) {
+            n = v & RUN_COUNT_MASK;
+            v = next();
+        }
+        if (n == 1) {
+            if (i < copy_count) {
+                if (stretch_count == row_detail::STRETCH_BYTES ||
+                    stretch_start + static_cast<int>(stretch_count) != i) {
+                    flush();
+                    stretch_start = i;
+                }
+                stretch[stretch_count++] = v;
+            }
+            i = static_cast<int16_t>(i + 1);
+        } else if (i + n - 1 <= row_detail::ROW_INDEX_LAST) {
+            const uint32_t stored =
+                row_detail::stored_count(i, static_cast<uint32_t>(n), copy_count);
+            if (stored) {
+                flush();
+                store.fill(i, stored, v);
+            }
+            i = static_cast<int16_t>(i + n);
+        } else {
+            // The index wraps inside the run: byte by byte.
+            flush();
+            for (int k = 0; k < n; ++k) {
+                if (i < copy_count) store.fill(i, 1, v);
+                i = static_cast<int16_t>(i + 1);
+            }
+        }
+    } while (i < row_length);
+    flush();
+    row.source.offset = static_cast<uint16_t>(row.source.offset + read);
+    row.line_advance = static_cast<uint16_t>(row.line_advance + read);
+    return i;
+}
+
+// Copies a raw row's copy_count bytes into a store; the source ends just past the row.
+template <typename Store>
+void copy_raw_row_into(PictureState& state, uint16_t destination_segment, Store& store,
+                       SourceCache& source) {
+    RowState& row = state.row;
+    const platform::FarPtr first = row.source;
+    platform::FarPtr from = first;
+    for (int16_t i = 0; i < row.copy_count;) {
+        uint32_t n = 0;
+        const uint8_t* bytes = source.bytes_at(from, row.data_end, destination_segment, &n);
+        n = std::min(n, static_cast<uint32_t>(row.copy_count - i));
+        store.copy(i, bytes, n);
+        from.offset = static_cast<uint16_t>(from.offset + n);
+        i = static_cast<int16_t>(i + static_cast<int>(n));
+    }
+    row.source = first;
+    row.source.offset = static_cast<uint16_t>(first.offset + row.row_length);
+}
 
 // After a line: the source pointer moves line_advance bytes on, normalised.
 void advance_source(RowState& row);

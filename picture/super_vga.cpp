@@ -41,13 +41,23 @@ void out_index_value(platform::Pc& pc, uint16_t port, uint8_t index, uint8_t val
     pc.out16(port, static_cast<uint16_t>(index | value << 8));
 }
 
+// A bank switch between or inside rows: the interrupts that some chipsets' switch enables may
+// run a handler, so the rows read their source from memory again.
+void select_bank_for_rows(platform::Pc& pc, PictureState& state, uint16_t bank,
+                          SourceCache& source) {
+    const uint16_t before = state.bank.current_bank;
+    select_bank(pc, state, bank);
+    if (state.bank.current_bank != before) source.forget();
+}
+
 // A row that runs past the window's end: each stored byte goes to the next offset, and the bank
 // steps on after a byte stored at the window's last offset.
-class BankedStore final : public RowStore {
+class BankedStore {
   public:
-    BankedStore(platform::Pc& pc, PictureState& state, platform::FarPtr destination)
-        : pc_(pc), state_(state), destination_(destination) {}
-    void fill(int16_t, uint32_t count, uint8_t value) override {
+    BankedStore(platform::Pc& pc, PictureState& state, platform::FarPtr destination,
+                SourceCache& source)
+        : pc_(pc), state_(state), destination_(destination), source_(source) {}
+    void fill(int16_t, uint32_t count, uint8_t value) {
         while (count > 0) {
             const uint32_t n = part(count);
             pc_.fill(destination_, n, value);
@@ -55,7 +65,7 @@ class BankedStore final : public RowStore {
             count -= n;
         }
     }
-    void copy(int16_t, const uint8_t* bytes, uint32_t count) override {
+    void copy(int16_t, const uint8_t* bytes, uint32_t count) {
         while (count > 0) {
             const uint32_t n = part(count);
             pc_.copy_in(destination_, bytes, n);
@@ -74,11 +84,13 @@ class BankedStore final : public RowStore {
     void moved(uint32_t n) {
         destination_.offset = static_cast<uint16_t>(destination_.offset + n);
         if (destination_.offset == 0)
-            select_bank(pc_, state_, static_cast<uint16_t>(state_.bank.current_bank + 1));
+            select_bank_for_rows(pc_, state_, static_cast<uint16_t>(state_.bank.current_bank + 1),
+                                 source_);
     }
     platform::Pc& pc_;
     PictureState& state_;
     platform::FarPtr destination_;
+    SourceCache& source_;
 };
 
 }  // namespace
@@ -152,25 +164,32 @@ void select_bank(platform::Pc& pc, PictureState& state, uint16_t bank) {
 }
 
 int16_t decode_rle_row_banked(platform::Pc& pc, PictureState& state, platform::FarPtr destination) {
-    BankedStore store(pc, state, destination);
-    return decode_rle_row_into(pc, state, destination.segment, store);
+    SourceCache source(pc);
+    BankedStore store(pc, state, destination, source);
+    return decode_rle_row_into(state, destination.segment, store, source);
 }
 
 void write_banked_row(platform::Pc& pc, PictureState& state, const BankedRowEntry& entry) {
-    select_bank(pc, state, entry.bank);
+    SourceCache source(pc);
+    write_banked_row(pc, state, entry, source);
+}
+
+void write_banked_row(platform::Pc& pc, PictureState& state, const BankedRowEntry& entry,
+                      SourceCache& source) {
+    select_bank_for_rows(pc, state, entry.bank, source);
     platform::FarPtr destination{entry.window_offset, state.screen.screen_segment};
     if (entry.crosses_window == STAYS) {
-        write_row(pc, state, destination);
+        write_row(pc, state, destination, source);
         return;
     }
+    BankedStore store(pc, state, destination, source);
     if (state.header.compression == COMPRESSION_RLE) {
-        decode_rle_row_banked(pc, state, destination);
+        decode_rle_row_into(state, destination.segment, store, source);
         return;
     }
     // The source is left where the last stored byte was read.
-    BankedStore store(pc, state, destination);
     const platform::FarPtr first = state.row.source;
-    copy_raw_row_into(pc, state, destination.segment, store);
+    copy_raw_row_into(state, destination.segment, store, source);
     state.row.source = first;
     state.row.source.offset =
         static_cast<uint16_t>(first.offset + std::max<int16_t>(state.row.copy_count, 0));

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "picture/picture_state.h"
+#include "picture/rle_rows.h"
 #include "platform/machine/pc.h"
 
 namespace picture {
@@ -18,6 +19,8 @@ void set_super_vga_mode(platform::Pc& pc, PictureState& state);
 void build_banked_row_table(PictureState& state);
 void select_bank(platform::Pc& pc, PictureState& state, uint16_t bank);
 void write_banked_row(platform::Pc& pc, PictureState& state, const BankedRowEntry& entry);
+void write_banked_row(platform::Pc& pc, PictureState& state, const BankedRowEntry& entry,
+                      SourceCache& source);
 // Returns the count of bytes decoded.
 int16_t decode_rle_row_banked(platform::Pc& pc, PictureState& state, platform::FarPtr destination);
 

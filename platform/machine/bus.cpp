@@ -10,7 +10,11 @@ void Bus::attach_interrupt(uint8_t number, InterruptHandler handler) {
 
 void Bus::attach_ports(const PortRange& range) {
     if (port_count_ == MAX_PORT_RANGES) throw std::length_error("the bus has no room for ports");
-    ports_[port_count_++] = range;
+    const auto slot = static_cast<uint8_t>(port_count_++);
+    ports_[slot] = range;
+    for (uint32_t port = range.first; port <= range.last && port < DIRECT_PORTS; ++port) {
+        if (port_slots_[port] == NO_RANGE) port_slots_[port] = slot;
+    }
 }
 
 void Bus::attach_memory(const MemoryRange& range) {
@@ -46,7 +50,7 @@ void Bus::index_runs() {
     }
 }
 
-const PortRange* Bus::ports_at(uint16_t port) const {
+const PortRange* Bus::ports_beyond(uint16_t port) const {
     for (int i = 0; i < port_count_; ++i) {
         if (port >= ports_[i].first && port <= ports_[i].last) return &ports_[i];
     }

@@ -81,7 +81,13 @@ class Bus {
     EventSource event_source() const { return event_source_; }
 
     // The range that `port` or `linear` (below 1 MiB) falls in, or null.
-    const PortRange* ports_at(uint16_t port) const;
+    const PortRange* ports_at(uint16_t port) const {
+        if (port < DIRECT_PORTS) {
+            const uint8_t slot = port_slots_[port];
+            return slot == NO_RANGE ? nullptr : &ports_[slot];
+        }
+        return ports_beyond(port);
+    }
     const MemoryRange* memory_at(uint32_t linear) const {
         const uint8_t slot = memory_pages_[linear >> MEMORY_PAGE_SHIFT];
         if (slot == NO_RANGE) return nullptr;
@@ -112,11 +118,16 @@ class Bus {
     static constexpr uint8_t NO_RANGE = 0xFF;
 
     std::array<InterruptHandler, 256> interrupts_{};
+    // The ports of the PC's own devices, below 400h, find their range in one step.
+    static constexpr uint32_t DIRECT_PORTS = 0x400;
+    const PortRange* ports_beyond(uint16_t port) const;
+
     std::array<PortRange, MAX_PORT_RANGES> ports_{};
     int port_count_ = 0;
+    std::array<uint8_t, DIRECT_PORTS> port_slots_ = no_ranges<DIRECT_PORTS>();  // into ports_
     std::array<MemoryRange, MAX_MEMORY_RANGES> memory_{};
     int memory_count_ = 0;
-    std::array<uint8_t, MEMORY_PAGES> memory_pages_ = filled_pages();  // index into memory_
+    std::array<uint8_t, MEMORY_PAGES> memory_pages_ = no_ranges<MEMORY_PAGES>();  // into memory_
     // Where runs end, by page: of the page's range, from inside its bounds (its end, or where
     // its pages stop); of plain memory, from the page's end on (where the next range begins).
     std::array<uint32_t, MEMORY_PAGES> range_end_{};
@@ -129,10 +140,11 @@ class Bus {
         ends.fill(ADDRESS_SPACE_BYTES);
         return ends;
     }
-    static constexpr std::array<uint8_t, MEMORY_PAGES> filled_pages() {
-        std::array<uint8_t, MEMORY_PAGES> pages{};
-        pages.fill(NO_RANGE);
-        return pages;
+    template <uint32_t N>
+    static constexpr std::array<uint8_t, N> no_ranges() {
+        std::array<uint8_t, N> slots{};
+        slots.fill(NO_RANGE);
+        return slots;
     }
 };
 

@@ -27,7 +27,7 @@ void Pc::write_linear8(uint32_t linear, uint8_t value) {
     state_.memory[linear] = value;
 }
 
-void Pc::fill_linear(uint32_t linear, uint32_t count, uint8_t value) {
+void Pc::fill_pieces(uint32_t linear, uint32_t count, uint8_t value) {
     while (count > 0) {
         linear &= ADDRESS_MASK;
         uint32_t n = count;
@@ -47,7 +47,7 @@ void Pc::fill_linear(uint32_t linear, uint32_t count, uint8_t value) {
     }
 }
 
-void Pc::copy_in_linear(uint32_t linear, const uint8_t* source, uint32_t count) {
+void Pc::copy_in_pieces(uint32_t linear, const uint8_t* source, uint32_t count) {
     while (count > 0) {
         linear &= ADDRESS_MASK;
         uint32_t n = count;
@@ -68,7 +68,11 @@ void Pc::copy_in_linear(uint32_t linear, const uint8_t* source, uint32_t count) 
     }
 }
 
-void Pc::copy_out_linear(uint8_t* destination, uint32_t linear, uint32_t count) const {
+const uint8_t* Pc::plain_memory(uint32_t linear) const {
+    return &state_.memory[linear];
+}
+
+void Pc::copy_out_pieces(uint8_t* destination, uint32_t linear, uint32_t count) const {
     while (count > 0) {
         linear &= ADDRESS_MASK;
         uint32_t n = count;
@@ -136,16 +140,6 @@ void Pc::write8(uint16_t segment, uint16_t offset, uint8_t value) {
 void Pc::write16(uint16_t segment, uint16_t offset, uint16_t value) {
     write8(segment, offset, static_cast<uint8_t>(value));
     write8(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
-}
-
-uint8_t Pc::in8(uint16_t port) {
-    const PortRange* range = bus_.ports_at(port);
-    return range && range->read ? range->read(state_, port) : OPEN_BUS;
-}
-
-void Pc::out8(uint16_t port, uint8_t value) {
-    const PortRange* range = bus_.ports_at(port);
-    if (range && range->write) range->write(state_, port, value);
 }
 
 void Pc::out16(uint16_t port, uint16_t value) {

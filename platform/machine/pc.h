@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/machine/bus.h"
 #include "platform/machine/far_pointer.h"
@@ -63,13 +64,51 @@ class Pc {
         else
             copy_out_wrapping(destination, source, count);
     }
-    void fill_linear(uint32_t linear, uint32_t count, uint8_t value);
-    void copy_in_linear(uint32_t linear, const uint8_t* source, uint32_t count);
-    void copy_out_linear(uint8_t* destination, uint32_t linear, uint32_t count) const;
+    // A run that one range's span handler takes whole goes straight to it.
+    void fill_linear(uint32_t linear, uint32_t count, uint8_t value) {
+        linear &= ADDRESS_MASK;
+        uint32_t n = count;
+        const MemoryRange* range = bus_.memory_run(linear, &n);
+        uint32_t done = 0;
+        if (n == count && range && range->fill) {
+            const SpanPart part = range->fill(state_, linear, n, value);
+            if (part.taken) done = part.count;
+            if (done == count) return;
+        }
+        fill_pieces(linear + done, count - done, value);
+    }
+    void copy_in_linear(uint32_t linear, const uint8_t* source, uint32_t count) {
+        linear &= ADDRESS_MASK;
+        uint32_t n = count;
+        const MemoryRange* range = bus_.memory_run(linear, &n);
+        uint32_t done = 0;
+        if (n == count && range && range->copy_in) {
+            const SpanPart part = range->copy_in(state_, linear, source, n);
+            if (part.taken) done = part.count;
+            if (done == count) return;
+        }
+        copy_in_pieces(linear + done, source + done, count - done);
+    }
+    void copy_out_linear(uint8_t* destination, uint32_t linear, uint32_t count) const {
+        linear &= ADDRESS_MASK;
+        uint32_t n = count;
+        const MemoryRange* range = bus_.memory_run(linear, &n);
+        if (n == count && !range) {
+            std::memcpy(destination, plain_memory(linear), count);
+            return;
+        }
+        copy_out_pieces(destination, linear, count);
+    }
 
     // I/O ports.
-    uint8_t in8(uint16_t port);
-    void out8(uint16_t port, uint8_t value);
+    uint8_t in8(uint16_t port) {
+        const PortRange* range = bus_.ports_at(port);
+        return range && range->read ? range->read(state_, port) : OPEN_BUS;
+    }
+    void out8(uint16_t port, uint8_t value) {
+        const PortRange* range = bus_.ports_at(port);
+        if (range && range->write) range->write(state_, port, value);
+    }
     void out16(uint16_t port, uint16_t value);  // low byte to port, high byte to port + 1
 
     // The interrupt flag (CLI / STI). STI delivers what waited meanwhile.
@@ -92,6 +131,10 @@ class Pc {
     const Bus& bus() const { return bus_; }
 
   private:
+    void fill_pieces(uint32_t linear, uint32_t count, uint8_t value);
+    void copy_in_pieces(uint32_t linear, const uint8_t* source, uint32_t count);
+    void copy_out_pieces(uint8_t* destination, uint32_t linear, uint32_t count) const;
+    const uint8_t* plain_memory(uint32_t linear) const;
     void fill_wrapping(FarPtr destination, uint32_t count, uint8_t value);
     void copy_in_wrapping(FarPtr destination, const uint8_t* source, uint32_t count);
     void copy_out_wrapping(uint8_t* destination, FarPtr source, uint32_t count) const;

@@ -1,5 +1,6 @@
 #include "platform/video/video_memory.h"
 
+#include <bit>
 #include <cstring>
 
 #include "platform/machine/machine_state.h"
@@ -109,38 +110,48 @@ uint8_t planar_read(MachineState& s, uint32_t offset) {
     return colour_compare(gc, v.latches, 1);
 }
 
-// Whether a plane receives the CPU's byte unchanged: write mode 0, no rotation, no set/reset
-// for it, the replace function and every bit of the mask.
-bool plane_takes_bytes(const VideoState& v, int p) {
+// The planes that receive the CPU's byte unchanged: with write mode 0, no rotation, the
+// replace function and every bit of the mask, those without set/reset.
+uint8_t planes_taking_bytes(const VideoState& v) {
+    constexpr uint8_t ROTATE_AND_FUNCTION = ROTATE_MASK | (FUNCTION_MASK << FUNCTION_SHIFT);
     const uint8_t* gc = v.graphics.regs;
-    return (gc[GC_MODE] & WRITE_MODE_MASK) == 0 && (gc[GC_ROTATE] & ROTATE_MASK) == 0 &&
-           ((gc[GC_ROTATE] >> FUNCTION_SHIFT) & FUNCTION_MASK) == FUNCTION_REPLACE &&
-           !((gc[GC_ENABLE_SET_RESET] >> p) & 1) && gc[GC_BIT_MASK] == 0xFF;
+    if ((gc[GC_MODE] & WRITE_MODE_MASK) != 0 || (gc[GC_ROTATE] & ROTATE_AND_FUNCTION) != 0 ||
+        gc[GC_BIT_MASK] != 0xFF)
+        return 0;
+    return static_cast<uint8_t>(~gc[GC_ENABLE_SET_RESET]);
+}
+
+// The planes that a write reaches, lowest first: each bit of the map mask.
+template <typename Plane>
+void each_mapped_plane(const VideoState& v, Plane&& plane) {
+    for (unsigned mask = v.sequencer.regs[SEQ_MAP_MASK] & ((1u << PLANE_COUNT) - 1); mask;
+         mask &= mask - 1)
+        plane(std::countr_zero(mask));
 }
 
 // The latches are not changed by writes, so each plane's value for one byte stays the same
 // over a run.
 void planar_fill(MachineState& s, uint32_t offset, uint32_t count, uint8_t value) {
-    VideoState& v = s.video;
-    const uint8_t map_mask = v.sequencer.regs[SEQ_MAP_MASK];
-    for (int p = 0; p < PLANE_COUNT; ++p) {
-        if (map_mask & (1 << p)) std::memset(plane(s, p) + offset, plane_value(v, p, value), count);
-    }
+    const VideoState& v = s.video;
+    const uint8_t unchanged = planes_taking_bytes(v);
+    each_mapped_plane(v, [&](int p) {
+        const uint8_t byte = (unchanged >> p) & 1 ? value : plane_value(v, p, value);
+        std::memset(plane(s, p) + offset, byte, count);
+    });
 }
 
 void planar_copy_in(MachineState& s, uint32_t offset, const uint8_t* source, uint32_t count) {
-    VideoState& v = s.video;
-    const uint8_t map_mask = v.sequencer.regs[SEQ_MAP_MASK];
-    for (int p = 0; p < PLANE_COUNT; ++p) {
-        if (!(map_mask & (1 << p))) continue;
+    const VideoState& v = s.video;
+    const uint8_t unchanged = planes_taking_bytes(v);
+    each_mapped_plane(v, [&](int p) {
         uint8_t* to = plane(s, p) + offset;
-        if (plane_takes_bytes(v, p)) {
+        if ((unchanged >> p) & 1) {
             std::memcpy(to, source, count);
-            continue;
+            return;
         }
         for (uint32_t i = 0; i < count; ++i)
             to[i] = plane_value(v, p, source[i]);
-    }
+    });
 }
 
 // Every read loads the latches: after a run they hold its last byte's planes.
@@ -171,6 +182,16 @@ uint32_t decoded_part(const MachineState& s, uint32_t linear, uint32_t count, bo
     const uint32_t end = decoding_end(linear);
     *window = linear < VIDEO_WINDOW_END && adapter_has_display(s.config.adapter);
     return count < end - linear ? count : end - linear;
+}
+
+// The EGA/VGA graphics window: the adapter's memory answers every address of it.
+bool window_mapped(const MachineState& s) {
+    return ega_class(s.config.adapter) && memory_map(s) <= MEMORY_MAP_A000_64K;
+}
+
+// The bytes of a run from `linear` (inside the window) up to the window's end.
+uint32_t window_part(uint32_t linear, uint32_t count) {
+    return count < VIDEO_WINDOW_END - linear ? count : VIDEO_WINDOW_END - linear;
 }
 
 // The part of a chain-4 run that stays inside video memory, the window's base added.
@@ -219,6 +240,18 @@ bool video_memory_write(MachineState& s, uint32_t linear, uint8_t value) {
 }
 
 SpanPart video_memory_fill(MachineState& s, uint32_t linear, uint32_t count, uint8_t value) {
+    if (linear < VIDEO_WINDOW_END && window_mapped(s)) {
+        const uint32_t offset = linear - VIDEO_WINDOW_START;
+        const uint32_t n = window_part(linear, count);
+        if (chain_4(s)) {
+            const uint32_t index = linear_index(s, offset, true);
+            const uint32_t part = chained_part(index, n);
+            std::memset(&s.video.memory[index], value, part);
+            return {part, true};
+        }
+        planar_fill(s, offset, n, value);
+        return {n, true};
+    }
     bool window = false;
     const uint32_t n = decoded_part(s, linear, count, &window);
     if (!video_memory_claims(s, linear)) return {n, false};
@@ -236,6 +269,18 @@ SpanPart video_memory_fill(MachineState& s, uint32_t linear, uint32_t count, uin
 
 SpanPart video_memory_copy_in(MachineState& s, uint32_t linear, const uint8_t* source,
                               uint32_t count) {
+    if (linear < VIDEO_WINDOW_END && window_mapped(s)) {
+        const uint32_t offset = linear - VIDEO_WINDOW_START;
+        const uint32_t n = window_part(linear, count);
+        if (chain_4(s)) {
+            const uint32_t index = linear_index(s, offset, true);
+            const uint32_t part = chained_part(index, n);
+            std::memcpy(&s.video.memory[index], source, part);
+            return {part, true};
+        }
+        planar_copy_in(s, offset, source, n);
+        return {n, true};
+    }
     bool window = false;
     const uint32_t n = decoded_part(s, linear, count, &window);
     if (!video_memory_claims(s, linear)) return {n, false};
