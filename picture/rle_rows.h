@@ -100,29 +100,37 @@ int16_t decode_rle_row_into(PictureState& state, uint16_t destination_segment, S
     const int16_t row_length = row.row_length, copy_count = row.copy_count;
     const uint32_t data_end = row.data_end;
     platform::FarPtr fetch_at = row.source;
+    const uint8_t* block = nullptr;
     const uint8_t* at = nullptr;
     const uint8_t* end = nullptr;
-    uint32_t read = 0;
-    // Single bytes (literals, and runs of one: the format's escape for a literal of C0h or
-    // above) go into one stretch of the row, stored as one copy: at a run, at the row's end,
-    // and before every fetch, so that a source that the row may write reads what byte-by-byte
-    // decoding would.
+    uint32_t read_before = 0;  // the bytes taken from earlier blocks
+    // What is decoded waits to be stored as one fill or one copy: runs of one value that follow
+    // each other, or single bytes (literals, and runs of one: the format's escape for a literal
+    // of C0h or above) that follow each other. It is stored when something else comes, at the
+    // row's end and before every fetch, so that a source that the row may write reads what
+    // byte-by-byte decoding would.
     std::array<uint8_t, row_detail::STRETCH_BYTES> stretch;
-    uint32_t stretch_count = 0;
-    int16_t stretch_start = 0;
-    const auto flush = [&] {
-        if (stretch_count) store.copy(stretch_start, stretch.data(), stretch_count);
-        stretch_count = 0;
+    uint32_t waiting = 0;
+    int16_t waiting_at = 0;
+    bool waiting_run = false;
+    uint8_t run_value = 0;
+    const auto store_waiting = [&] {
+        if (!waiting) return;
+        if (waiting_run)
+            store.fill(waiting_at, waiting, run_value);
+        else
+            store.copy(waiting_at, stretch.data(), waiting);
+        waiting = 0;
     };
     const auto next = [&]() -> uint8_t {
         if (at == end) {
-            flush();
+            store_waiting();
+            read_before += static_cast<uint32_t>(at - block);
             uint32_t n = 0;
-            at = source.bytes_at(fetch_at, data_end, destination_segment, &n);
+            block = at = source.bytes_at(fetch_at, data_end, destination_segment, &n);
             fetch_at.offset = static_cast<uint16_t>(fetch_at.offset + n);
             end = at + n;
         }
-        ++read;
         return *at++;
     };
     int16_t i = 0;
@@ -134,33 +142,55 @@ int16_t decode_rle_row_into(PictureState& state, uint16_t destination_segment, S
             v = next();
         }
         if (n == 1) {
-            if (i < copy_count) {
-                if (stretch_count == row_detail::STRETCH_BYTES ||
-                    stretch_start + static_cast<int>(stretch_count) != i) {
-                    flush();
-                    stretch_start = i;
-                }
-                stretch[stretch_count++] = v;
+            if (i >= copy_count) {
+                i = static_cast<int16_t>(i + 1);
+                continue;
             }
+            if (waiting_run || waiting == row_detail::STRETCH_BYTES ||
+                waiting_at + static_cast<int>(waiting) != i) {
+                store_waiting();
+                waiting_at = i;
+                waiting_run = false;
+            }
+            stretch[waiting++] = v;
             i = static_cast<int16_t>(i + 1);
+            // The literals that follow in the block, as far as the row goes on and stores them.
+            const int stored_row = std::min(row_length, copy_count);
+            uint32_t most = static_cast<uint32_t>(std::max(stored_row - i, 0));
+            most = std::min(
+                {most, row_detail::STRETCH_BYTES - waiting, static_cast<uint32_t>(end - at)});
+            uint32_t k = 0;
+            while (k < most && (at[k] & RUN_MARKER) != RUN_MARKER) {
+                stretch[waiting + k] = at[k];
+                ++k;
+            }
+            at += k;
+            waiting += k;
+            i = static_cast<int16_t>(i + static_cast<int>(k));
         } else if (i + n - 1 <= row_detail::ROW_INDEX_LAST) {
             const uint32_t stored =
                 row_detail::stored_count(i, static_cast<uint32_t>(n), copy_count);
             if (stored) {
-                flush();
-                store.fill(i, stored, v);
+                if (!waiting_run || run_value != v || waiting_at + static_cast<int>(waiting) != i) {
+                    store_waiting();
+                    waiting_at = i;
+                    waiting_run = true;
+                    run_value = v;
+                }
+                waiting += stored;
             }
             i = static_cast<int16_t>(i + n);
         } else {
             // The index wraps inside the run: byte by byte.
-            flush();
+            store_waiting();
             for (int k = 0; k < n; ++k) {
                 if (i < copy_count) store.fill(i, 1, v);
                 i = static_cast<int16_t>(i + 1);
             }
         }
     } while (i < row_length);
-    flush();
+    store_waiting();
+    const uint32_t read = read_before + static_cast<uint32_t>(at - block);
     row.source.offset = static_cast<uint16_t>(row.source.offset + read);
     row.line_advance = static_cast<uint16_t>(row.line_advance + read);
     return i;

@@ -168,20 +168,14 @@ void planar_copy_out(MachineState& s, uint32_t offset, uint8_t* destination, uin
         v.latches[p] = plane(s, p)[offset + count - 1];
 }
 
-// Where the adapter's decoding of the range changes: the window, the monochrome memory, the
-// colour memory.
-uint32_t decoding_end(uint32_t linear) {
-    if (linear < VIDEO_WINDOW_END) return VIDEO_WINDOW_END;
-    if (linear < COLOUR_MEMORY_START) return COLOUR_MEMORY_START;
-    return VIDEO_MEMORY_END;
-}
-
-// The bytes of a run from `linear` up to where the decoding changes; whether they are in the
-// window, as opposed to memory that the adapter claims but lacks.
-uint32_t decoded_part(const MachineState& s, uint32_t linear, uint32_t count, bool* window) {
-    const uint32_t end = decoding_end(linear);
-    *window = linear < VIDEO_WINDOW_END && adapter_has_display(s.config.adapter);
-    return count < end - linear ? count : end - linear;
+// Outside the EGA/VGA graphics window: the bytes of a run from `linear` that the adapter
+// decodes alike (up to the window's end, the monochrome memory's, the colour memory's); taken
+// where it claims them, which is memory it lacks.
+SpanPart outside_window(const MachineState& s, uint32_t linear, uint32_t count) {
+    const uint32_t end = linear < VIDEO_WINDOW_END      ? VIDEO_WINDOW_END
+                         : linear < COLOUR_MEMORY_START ? COLOUR_MEMORY_START
+                                                        : VIDEO_MEMORY_END;
+    return {count < end - linear ? count : end - linear, video_memory_claims(s, linear)};
 }
 
 // The EGA/VGA graphics window: the adapter's memory answers every address of it.
@@ -240,23 +234,9 @@ bool video_memory_write(MachineState& s, uint32_t linear, uint8_t value) {
 }
 
 SpanPart video_memory_fill(MachineState& s, uint32_t linear, uint32_t count, uint8_t value) {
-    if (linear < VIDEO_WINDOW_END && window_mapped(s)) {
-        const uint32_t offset = linear - VIDEO_WINDOW_START;
-        const uint32_t n = window_part(linear, count);
-        if (chain_4(s)) {
-            const uint32_t index = linear_index(s, offset, true);
-            const uint32_t part = chained_part(index, n);
-            std::memset(&s.video.memory[index], value, part);
-            return {part, true};
-        }
-        planar_fill(s, offset, n, value);
-        return {n, true};
-    }
-    bool window = false;
-    const uint32_t n = decoded_part(s, linear, count, &window);
-    if (!video_memory_claims(s, linear)) return {n, false};
-    if (!window) return {n, true};
-    const uint32_t offset = (linear - VIDEO_WINDOW_START) & PLANE_OFFSET_MASK;
+    if (linear >= VIDEO_WINDOW_END || !window_mapped(s)) return outside_window(s, linear, count);
+    const uint32_t offset = linear - VIDEO_WINDOW_START;
+    const uint32_t n = window_part(linear, count);
     if (chain_4(s)) {
         const uint32_t index = linear_index(s, offset, true);
         const uint32_t part = chained_part(index, n);
@@ -269,23 +249,9 @@ SpanPart video_memory_fill(MachineState& s, uint32_t linear, uint32_t count, uin
 
 SpanPart video_memory_copy_in(MachineState& s, uint32_t linear, const uint8_t* source,
                               uint32_t count) {
-    if (linear < VIDEO_WINDOW_END && window_mapped(s)) {
-        const uint32_t offset = linear - VIDEO_WINDOW_START;
-        const uint32_t n = window_part(linear, count);
-        if (chain_4(s)) {
-            const uint32_t index = linear_index(s, offset, true);
-            const uint32_t part = chained_part(index, n);
-            std::memcpy(&s.video.memory[index], source, part);
-            return {part, true};
-        }
-        planar_copy_in(s, offset, source, n);
-        return {n, true};
-    }
-    bool window = false;
-    const uint32_t n = decoded_part(s, linear, count, &window);
-    if (!video_memory_claims(s, linear)) return {n, false};
-    if (!window) return {n, true};
-    const uint32_t offset = (linear - VIDEO_WINDOW_START) & PLANE_OFFSET_MASK;
+    if (linear >= VIDEO_WINDOW_END || !window_mapped(s)) return outside_window(s, linear, count);
+    const uint32_t offset = linear - VIDEO_WINDOW_START;
+    const uint32_t n = window_part(linear, count);
     if (chain_4(s)) {
         const uint32_t index = linear_index(s, offset, true);
         const uint32_t part = chained_part(index, n);
@@ -298,14 +264,13 @@ SpanPart video_memory_copy_in(MachineState& s, uint32_t linear, const uint8_t* s
 
 SpanPart video_memory_copy_out(MachineState& s, uint32_t linear, uint8_t* destination,
                                uint32_t count) {
-    bool window = false;
-    const uint32_t n = decoded_part(s, linear, count, &window);
-    if (!video_memory_claims(s, linear)) return {n, false};
-    if (!window) {
-        std::memset(destination, ABSENT_MEMORY, n);
-        return {n, true};
+    if (linear >= VIDEO_WINDOW_END || !window_mapped(s)) {
+        const SpanPart part = outside_window(s, linear, count);
+        if (part.taken) std::memset(destination, ABSENT_MEMORY, part.count);
+        return part;
     }
-    const uint32_t offset = (linear - VIDEO_WINDOW_START) & PLANE_OFFSET_MASK;
+    const uint32_t offset = linear - VIDEO_WINDOW_START;
+    const uint32_t n = window_part(linear, count);
     if (chain_4(s)) {
         const uint32_t index = linear_index(s, offset, false);
         const uint32_t part = chained_part(index, n);
