@@ -18,7 +18,9 @@ void timer_bios(Pc& pc, Regs& regs);     // INT 1Ah
 // mode; the ROM area reads FFh until the board installs the adapter's option ROM.
 void bios_power_on(MachineState& state);
 
-// Sets a video mode as INT 10h AH=00h does; false when the adapter has no such mode.
+// Sets a video mode as INT 10h AH=00h does; false when the adapter has no such mode. With
+// KEEP_VIDEO_MEMORY in `mode` the mode set leaves video memory alone.
+constexpr uint8_t KEEP_VIDEO_MEMORY = 0x80;
 bool set_video_mode(MachineState& state, uint8_t mode);
 
 // The keyboard buffer, shared by the BIOS and the front end: the caller holds the chain lock.

@@ -30,7 +30,7 @@ void set_vector(MachineState& s, uint8_t n, uint16_t segment, uint16_t offset) {
 }  // namespace
 
 void bios_power_on(MachineState& s) {
-    std::memset(s.memory, 0, sizeof s.memory);
+    // The memory is zero from clear_machine; the ROMs' space reads FFh where no ROM is.
     std::memset(&s.memory[VIDEO_ROM], 0xFF, ROM_END - VIDEO_ROM);
     for (int n = 0; n < 0x100; ++n)
         set_vector(s, static_cast<uint8_t>(n), BIOS_SEGMENT, 0xFF53);
@@ -51,7 +51,10 @@ void bios_power_on(MachineState& s) {
     if (s.config.adapter == AdapterKind::Ega || s.config.adapter == AdapterKind::Vga) {
         bda::write8(s, bda::CHARACTER_HEIGHT, EGA_CHARACTER_HEIGHT);
     }
-    if (!set_video_mode(s, s.config.start_mode)) {
+    // A graphics mode finds its memory clear already: the mode set need not clear it again.
+    const auto start = find_video_mode(s.config.adapter, s.config.start_mode, s.config.svga);
+    const uint8_t keep = start && !start->text ? KEEP_VIDEO_MEMORY : 0;
+    if (!set_video_mode(s, static_cast<uint8_t>(s.config.start_mode | keep))) {
         set_video_mode(s, mono ? MODE_TEXT_MONO : MODE_TEXT_COLOUR);
     }
 }

@@ -10,7 +10,6 @@ namespace platform {
 
 namespace {
 
-constexpr uint8_t KEEP_MEMORY_BIT = 0x80;  // AL bit 7: the mode set leaves video memory alone
 constexpr uint8_t MODE_NUMBER_MASK = 0x7F;
 constexpr uint8_t BLANK = 0x20;
 constexpr uint8_t NORMAL_ATTRIBUTE = 0x07;
@@ -36,7 +35,7 @@ void clear_video_memory(MachineState& s, const VideoMode& mode) {
 }  // namespace
 
 bool set_video_mode(MachineState& s, uint8_t requested) {
-    const bool keep_memory = requested & KEEP_MEMORY_BIT;
+    const bool keep_memory = requested & KEEP_VIDEO_MEMORY;
     const uint8_t number = requested & MODE_NUMBER_MASK;
     const auto mode = find_video_mode(s.config.adapter, number, s.config.svga);
     if (!mode) return false;

@@ -73,7 +73,7 @@ MachineMapping MachineMapping::create(const MachineConfig& config, std::string* 
         return {};
     }
     auto* state = static_cast<MachineState*>(p);
-    clear_machine(*state, config);
+    clear_machine(*state, config, true);  // a new memfd reads as zeros
     return MachineMapping(fd, state);
 }
 

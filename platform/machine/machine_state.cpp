@@ -1,5 +1,6 @@
 #include "platform/machine/machine_state.h"
 
+#include <cstring>
 #include <new>
 
 #include "platform/machine/clock.h"
@@ -21,8 +22,14 @@ void init_chain_lock(ChainState& chain) {
 
 }  // namespace
 
-void clear_machine(MachineState& state, const MachineConfig& config) {
-    new (&state) MachineState();
+void clear_machine(MachineState& state, const MachineConfig& config, bool storage_zero) {
+    // Default-initialised: the records get their defaults, the memories (which have no
+    // initialiser) keep what the storage holds.
+    new (&state) MachineState;
+    if (!storage_zero) {
+        std::memset(state.memory, 0, sizeof state.memory);
+        std::memset(state.video.memory, 0, sizeof state.video.memory);
+    }
     state.config = config;
     state.clock.host_start_ns = machine_clock_ns();
     state.clock.dos_start_seconds = config.clock_start_seconds;

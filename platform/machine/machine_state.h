@@ -102,13 +102,14 @@ struct MachineState {
     // The running program's, but for: the BIOS keyboard buffer (its head, tail and slots) and
     // the break flag at 0040:0071, which the front end writes: under the chain lock; the
     // display's part (text memory, the BIOS data area's video fields), which the front end
-    // reads (display scan).
+    // reads (display scan). Zero from clear_machine, as the video memory.
     uint8_t memory[ADDRESS_SPACE_BYTES];
 };
 
 // The machine as it is before any device powers on: every record at its defaults, all memory
 // zero, the chain lock ready, the clock started, `config` in place. The board's power-on goes on
-// from here.
-void clear_machine(MachineState& state, const MachineConfig& config);
+// from here. `storage_zero`: every byte of the record's storage is zero already (a new
+// mapping), so that its memory is not cleared again.
+void clear_machine(MachineState& state, const MachineConfig& config, bool storage_zero = false);
 
 }  // namespace platform

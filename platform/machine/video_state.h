@@ -84,9 +84,9 @@ struct VideoState {
     AttributeRegs attribute;
     DacRegs dac;
     SvgaBankRegs svga;
-    uint8_t latches[PLANE_COUNT] = {};  // loaded by every read of planar memory
-    uint8_t memory[VIDEO_MEMORY_BYTES] = {};
-    TeleprinterState teleprinter;  // with --adapter=none only
+    uint8_t latches[PLANE_COUNT] = {};   // loaded by every read of planar memory
+    uint8_t memory[VIDEO_MEMORY_BYTES];  // zero from clear_machine
+    TeleprinterState teleprinter;        // with --adapter=none only
 };
 
 }  // namespace platform

@@ -35,30 +35,34 @@ uint32_t bios_ticks(Machine& m) {
     return uint32_t{r.cx} << 16 | r.dx;
 }
 
+// Also with a graphics mode at the start, whose memory a new machine finds clear already.
 TEST(Machine, ResetPowersAUsedMachineOnAsANewOne) {
-    const FixedClock clock;
-    const std::vector<std::string> options = {"--adapter=ega", "--memory-top=8000",
-                                              "--clock=1994-09-05T08:30:00"};
-    Machine used(options), fresh(options);
-    MachineState& s = used.state();
-    used.intr(0x10, ax_call(0x0010));  // a graphics mode
-    used.pc().write8(0x1234, 0, 0x5A);
-    platform::arena_allocate(s, 0x100, 0x0300);
-    s.chain.depth = 3;
-    s.chain.terminate_status = 250;
-    fixed_clock_ns += 60 * NS_PER_SECOND;
+    for (const char* start_mode : {"--start-mode=03", "--start-mode=10"}) {
+        const FixedClock clock;
+        const std::vector<std::string> options = {"--adapter=ega", "--memory-top=8000",
+                                                  "--clock=1994-09-05T08:30:00", start_mode};
+        Machine used(options), fresh(options);
+        MachineState& s = used.state();
+        used.intr(0x10, ax_call(0x0010));  // a graphics mode
+        used.pc().write8(0x1234, 0, 0x5A);
+        used.pc().fill(platform::FarPtr{0x0100, 0xA000}, 0x200, 0xC3);  // into the planes
+        platform::arena_allocate(s, 0x100, 0x0300);
+        s.chain.depth = 3;
+        s.chain.terminate_status = 250;
+        fixed_clock_ns += 60 * NS_PER_SECOND;
 
-    const platform::ParsedOptions parsed =
-        platform::parse_machine_options(options, false, platform::adapter_has_mode);
-    platform::power_on_machine(s, parsed.config);
-    EXPECT_EQ(std::memcmp(s.memory, fresh.state().memory, sizeof s.memory), 0);
-    EXPECT_EQ(std::memcmp(&s.video, &fresh.state().video, sizeof s.video), 0);
-    EXPECT_EQ(s.chain.depth, 0u);
-    EXPECT_EQ(s.chain.terminate_status, -1);
-    EXPECT_EQ(platform::arena_largest_free(s), platform::arena_largest_free(fresh.state()));
-    Machine started_now(options);  // the clock starts again at the reset
-    EXPECT_EQ(bios_ticks(used), bios_ticks(started_now));
-    EXPECT_NE(bios_ticks(used), bios_ticks(fresh));
+        const platform::ParsedOptions parsed =
+            platform::parse_machine_options(options, false, platform::adapter_has_mode);
+        platform::power_on_machine(s, parsed.config);
+        EXPECT_EQ(std::memcmp(s.memory, fresh.state().memory, sizeof s.memory), 0) << start_mode;
+        EXPECT_EQ(std::memcmp(&s.video, &fresh.state().video, sizeof s.video), 0) << start_mode;
+        EXPECT_EQ(s.chain.depth, 0u);
+        EXPECT_EQ(s.chain.terminate_status, -1);
+        EXPECT_EQ(platform::arena_largest_free(s), platform::arena_largest_free(fresh.state()));
+        Machine started_now(options);  // the clock starts again at the reset
+        EXPECT_EQ(bios_ticks(used), bios_ticks(started_now));
+        EXPECT_NE(bios_ticks(used), bios_ticks(fresh));
+    }
 }
 
 TEST(Machine, ClockRunsOnTheSourceTheProcessGives) {
