@@ -28,8 +28,9 @@ FarPtr next_page_start(const Pc& pc, FarPtr page, uint32_t text_end) {
     const uint32_t start = page.linear();
     const uint32_t stop = std::min(start + PAGE_BYTES_LIMIT, text_end);
     uint16_t line_ends = 0;
+    CarriedBytes text(pc);
     for (uint32_t p = start; p < stop; ++p) {
-        if (pc.read_linear8(p) == LF && ++line_ends == LINES_PER_PAGE) {
+        if (text.at(p) == LF && ++line_ends == LINES_PER_PAGE) {
             return normalise_source(
                 FarPtr{static_cast<uint16_t>(page.offset + (p + 1 - start)), page.segment});
         }
@@ -39,6 +40,19 @@ FarPtr next_page_start(const Pc& pc, FarPtr page, uint32_t text_end) {
 }
 
 }  // namespace
+
+uint8_t CarriedBytes::fetch(uint32_t linear) {
+    uint32_t n = BLOCK_BYTES;
+    const bool device = pc_.bus().memory_run(linear, &n) != nullptr;
+    if (device) {
+        count_ = 0;
+        return pc_.read_linear8(linear);
+    }
+    pc_.copy_out_linear(block_.data(), linear, n);
+    base_ = linear;
+    count_ = n;
+    return block_[0];
+}
 
 uint16_t read_linear16(const Pc& pc, uint32_t linear) {
     const uint8_t word[2] = {pc.read_linear8(linear), pc.read_linear8(linear + 1)};

@@ -3,6 +3,7 @@
 // the reader builds from them at start.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -68,6 +69,29 @@ constexpr FarPtr advance_far_pointer(FarPtr p, uint32_t bytes) {
 }
 
 uint16_t read_linear16(const Pc& pc, uint32_t linear);
+
+// The carried data's bytes by linear address, read through the bus a block at a time for the
+// walks that read it in order (the page text's lines, the page starts, the search). The
+// carried data lies in conventional memory, which nothing writes while it is walked; a block
+// stops before any device's memory, whose reads may act (an EGA's latches), and is read a byte
+// at a time there.
+class CarriedBytes {
+  public:
+    explicit CarriedBytes(const Pc& pc) : pc_(pc) {}
+    uint8_t at(uint32_t linear) {
+        linear &= platform::ADDRESS_MASK;
+        const uint32_t into = linear - base_;
+        return into < count_ ? block_[into] : fetch(linear);
+    }
+
+  private:
+    static constexpr uint32_t BLOCK_BYTES = 512;
+    uint8_t fetch(uint32_t linear);
+
+    const Pc& pc_;
+    uint32_t base_ = 0, count_ = 0;  // the block holds linear addresses base_ to base_ + count_
+    std::array<uint8_t, BLOCK_BYTES> block_;
+};
 
 HypertextHeader read_hypertext_header(const Pc& pc, uint16_t image_segment);
 

@@ -1,5 +1,7 @@
 #include "reader/page_display.h"
 
+#include <array>
+
 #include "reader/screen.h"
 #include "reader/text_line.h"
 
@@ -82,14 +84,24 @@ FarPtr draw_text_line(ReaderState& state, FarPtr source, uint16_t cell_offset, u
     const uint32_t start = source.linear();
     const uint32_t end = page_text_end(state);
     uint32_t at = start;
+    CarriedBytes text(state.pc);
     // Past the page text there is no more line: it reads as an LF.
-    auto next_byte = [&]() -> uint8_t { return at < end ? state.pc.read_linear8(at++) : LF; };
+    auto next_byte = [&]() -> uint8_t { return at < end ? text.at(at++) : LF; };
+    // The line's cells go to the screen in one run: the text, in conventional memory, is not
+    // where they go.
+    std::array<uint8_t, SCREEN_COLUMNS * CELL_BYTES> line_cells;
+    uint32_t filled = 0;
     auto put_cell = [&](uint8_t character) {
-        state.pc.write16(state.screen_segment, cell_offset,
-                         static_cast<uint16_t>(character | (attribute << 8)));
-        cell_offset = static_cast<uint16_t>(cell_offset + CELL_BYTES);
+        if (filled == line_cells.size()) {
+            state.pc.copy_in(FarPtr{cell_offset, state.screen_segment}, line_cells.data(), filled);
+            cell_offset = static_cast<uint16_t>(cell_offset + filled);
+            filled = 0;
+        }
+        line_cells[filled++] = character;
+        line_cells[filled++] = attribute;
     };
     lay_out_text_line(next_byte, cells, put_cell);
+    state.pc.copy_in(FarPtr{cell_offset, state.screen_segment}, line_cells.data(), filled);
     return advance_far_pointer(source, at - start);
 }
 

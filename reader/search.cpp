@@ -170,8 +170,9 @@ uint16_t page_of(const ReaderState& state, uint32_t line_start) {
 
 uint32_t count_line_ends(const ReaderState& state, uint32_t from, uint32_t to) {
     uint32_t count = 0;
+    CarriedBytes text(state.pc);
     for (uint32_t at = from; at < to; ++at) {
-        if (state.pc.read_linear8(at) == LF) ++count;
+        if (text.at(at) == LF) ++count;
     }
     return count;
 }
@@ -179,8 +180,9 @@ uint32_t count_line_ends(const ReaderState& state, uint32_t from, uint32_t to) {
 // The column at which the page drawing shows the byte at `to`, capped at the screen width.
 uint16_t screen_column(const ReaderState& state, uint32_t from, uint32_t to) {
     uint16_t column = 0;
+    CarriedBytes text(state.pc);
     for (uint32_t at = from; at < to && column < SCREEN_COLUMNS; ++at) {
-        const uint8_t b = state.pc.read_linear8(at);
+        const uint8_t b = text.at(at);
         if (b == CR) continue;
         column = static_cast<uint16_t>(b == TAB ? (column / TAB_STOP + 1) * TAB_STOP : column + 1);
     }
@@ -303,18 +305,19 @@ bool find_next_match(ReaderState& state) {
     uint32_t line = state.search_line.linear();
     if (line >= search_end) return false;
     uint32_t from = line + state.search_offset;
+    CarriedBytes text(state.pc);
     for (;;) {
         uint32_t start = from;
         for (;; ++start) {
             if (start >= data_end) return end_scan(state, data_end);
-            const uint8_t b = state.pc.read_linear8(start);
+            const uint8_t b = text.at(start);
             if (b == LF) break;
             if (fold_char(b) != pattern[0]) continue;
             // An LF never matches, so no match spans two lines.
             uint32_t at = start + 1;
             uint16_t matched = 1;
             while (matched < length && at < data_end &&
-                   fold_char(state.pc.read_linear8(at)) == pattern[matched]) {
+                   fold_char(text.at(at)) == pattern[matched]) {
                 ++matched;
                 ++at;
             }

@@ -75,8 +75,7 @@ bool read_head(const std::string& path, size_t limit, std::vector<uint8_t>* byte
 
 std::vector<uint8_t> read_far(const Pc& pc, FarPtr p, size_t n) {
     std::vector<uint8_t> bytes(n);
-    for (size_t i = 0; i < n; ++i)
-        bytes[i] = pc.read8(p.segment, static_cast<uint16_t>(p.offset + i));
+    pc.copy_out(bytes.data(), p, static_cast<uint32_t>(n));
     return bytes;
 }
 

@@ -165,8 +165,7 @@ void dos_read_file(Pc& pc, Regs& r) {
     std::vector<uint8_t> bytes(r.cx);
     const ssize_t got = ::pread(file.host.fd(), bytes.data(), bytes.size(), file.position);
     if (got < 0) return fail(r, DOS_ERROR_READ_FAULT);
-    for (ssize_t i = 0; i < got; ++i)
-        pc.write8(r.ds, static_cast<uint16_t>(r.dx + i), bytes[static_cast<size_t>(i)]);
+    pc.copy_in(FarPtr{r.dx, r.ds}, bytes.data(), static_cast<uint32_t>(got));
     file.position += static_cast<uint32_t>(got);
     succeed(r, static_cast<uint16_t>(got));
 }
@@ -177,8 +176,7 @@ void dos_write_file(Pc& pc, Regs& r) {
     const int entry = table_entry(pc, r.bx);
     if (entry < 0) return fail(r, DOS_ERROR_INVALID_HANDLE);
     std::vector<uint8_t> bytes(r.cx);
-    for (uint16_t i = 0; i < r.cx; ++i)
-        bytes[i] = pc.read8(r.ds, static_cast<uint16_t>(r.dx + i));
+    pc.copy_out(bytes.data(), FarPtr{r.dx, r.ds}, r.cx);
     if (entry == SFT_CON) {
         for (uint8_t ch : bytes)
             console_output(pc, ch);

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -284,6 +285,41 @@ TEST(DosFileServices, EachProgramHasAFileTableOfItsOwn) {
     EXPECT_FALSE(r.carry);
     EXPECT_EQ(r.ax, 4);
     EXPECT_EQ(m.pc().read8(data, 0x43), '3');
+}
+
+// As on an 8086, a buffer that passes its segment's end goes on at the segment's start.
+TEST(DosFileServices, AReadOrWriteBufferWrapsInsideItsSegment) {
+    ConsoleMachine m;
+    const auto drive = m.make_drive();
+    write_file(drive / "DATA.BIN", "0123456789");
+    write_file(drive / "COPY.BIN", "");
+    const uint16_t data = static_cast<uint16_t>(m.pc().program().psp_segment + 0x10);
+    const auto open = [&](const char* name, uint16_t ax) {
+        for (size_t i = 0; i <= std::strlen(name); ++i)
+            m.pc().write8(data, static_cast<uint16_t>(0x100 + i), static_cast<uint8_t>(name[i]));
+        Regs r;
+        r.ax = ax;
+        r.ds = data;
+        r.dx = 0x100;
+        r = m.machine.intr(0x21, r);
+        EXPECT_FALSE(r.carry) << name;
+        return r.ax;
+    };
+    const auto transfer = [&](uint16_t ax, uint16_t handle) {
+        Regs r;
+        r.ax = ax;
+        r.bx = handle;
+        r.cx = 10;
+        r.ds = data;
+        r.dx = 0xFFFB;
+        return m.machine.intr(0x21, r).ax;
+    };
+    EXPECT_EQ(transfer(0x3F00, open("c:\\data.bin", 0x3D00)), 10);
+    EXPECT_EQ(m.pc().read8(data, 0xFFFF), '4');
+    EXPECT_EQ(m.pc().read8(data, 0x0000), '5');
+    EXPECT_EQ(m.pc().read8(data + 0x1000, 0x0000), 0) << "not into the next segment";
+    EXPECT_EQ(transfer(0x4000, open("c:\\copy.bin", 0x3D01)), 10);
+    EXPECT_EQ(read_file(drive / "COPY.BIN"), "0123456789");
 }
 
 TEST(CommandLine, WordsOfTheCommandTail) {

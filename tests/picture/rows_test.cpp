@@ -124,6 +124,7 @@ struct DecodeCase {
     FarPtr source, destination;
     int16_t row_length, copy_count;
     uint32_t data_bytes;  // from the source's start to the end of the data
+    uint8_t mode = 0x03;  // the video mode both machines are in
 };
 
 // Random rows of literals, runs of every count and runs of one, decoded both ways: the same
@@ -160,6 +161,13 @@ TEST(PictureRows, SpansStoreWhatTheByteRuleStores) {
          32767,
          32767,
          0x20000},
+        {"the source lies in the planes, whose reads load the latches",
+         {0x0000, 0xA000},
+         {0x0000, 0x5000},
+         640,
+         640,
+         0x8000,
+         0x12},
     };
     std::mt19937 random(11);
     for (const DecodeCase& c : cases) {
@@ -173,8 +181,11 @@ TEST(PictureRows, SpansStoreWhatTheByteRuleStores) {
                                          : r % 8 == 1 ? 0xC1
                                                       : (r >> 8) % 0xC0);
             }
-            for (Machine* m : {&bytes, &spans})
+            for (Machine* m : {&bytes, &spans}) {
+                m->intr(0x10, platform_test::ax_call(c.mode));
                 std::memcpy(&m->state().memory[0x20000], data.data(), data.size());
+                std::memcpy(m->state().video.memory, data.data(), data.size());
+            }
             PictureState a;
             a.header.compression = picture::COMPRESSION_RLE;
             a.row.source = c.source;
@@ -190,6 +201,10 @@ TEST(PictureRows, SpansStoreWhatTheByteRuleStores) {
                                   platform::ADDRESS_SPACE_BYTES),
                       0)
                 << c.what;
+            EXPECT_EQ(std::memcmp(&bytes.state().video, &spans.state().video,
+                                  sizeof(platform::VideoState)),
+                      0)
+                << c.what << ": video memory and latches";
         }
     }
 }
