@@ -66,6 +66,7 @@ class Pc {
     }
     // A run that one range's span handler takes whole goes straight to it.
     void fill_linear(uint32_t linear, uint32_t count, uint8_t value) {
+        if (count == 0) return;
         linear &= ADDRESS_MASK;
         uint32_t n = count;
         const MemoryRange* range = bus_.memory_run(linear, &n);
@@ -78,6 +79,7 @@ class Pc {
         fill_pieces(linear + done, count - done, value);
     }
     void copy_in_linear(uint32_t linear, const uint8_t* source, uint32_t count) {
+        if (count == 0) return;
         linear &= ADDRESS_MASK;
         uint32_t n = count;
         const MemoryRange* range = bus_.memory_run(linear, &n);
@@ -90,6 +92,7 @@ class Pc {
         copy_in_pieces(linear + done, source + done, count - done);
     }
     void copy_out_linear(uint8_t* destination, uint32_t linear, uint32_t count) const {
+        if (count == 0) return;
         linear &= ADDRESS_MASK;
         uint32_t n = count;
         const MemoryRange* range = bus_.memory_run(linear, &n);
