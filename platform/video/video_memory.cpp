@@ -18,6 +18,7 @@ constexpr uint8_t FUNCTION_REPLACE = 0, FUNCTION_AND = 1, FUNCTION_OR = 2;
 constexpr uint8_t MAP_SHIFT = 2, MAP_MASK = 0x03;
 constexpr uint8_t READ_MAP_MASK = 0x03;
 constexpr uint32_t PLANE_OFFSET_MASK = PLANE_BYTES - 1;
+constexpr uint8_t ALL_PLANES_MASK = (1 << PLANE_COUNT) - 1;
 constexpr uint32_t VIDEO_ADDRESS_MASK = VIDEO_MEMORY_BYTES - 1;
 
 bool ega_class(AdapterKind a) {
@@ -197,6 +198,15 @@ uint32_t linear_index(const MachineState& s, uint32_t offset, bool for_write) {
     return (svga_window_base(s, for_write) + offset) & VIDEO_ADDRESS_MASK;
 }
 
+// Chain 4: one byte a pixel through the window's base.
+[[gnu::noinline]] SpanPart chained_fill(MachineState& s, uint32_t offset, uint32_t count,
+                                        uint8_t value) {
+    const uint32_t index = linear_index(s, offset, true);
+    const uint32_t part = chained_part(index, count);
+    std::memset(&s.video.memory[index], value, part);
+    return {part, true};
+}
+
 }  // namespace
 
 bool video_memory_claims(const MachineState& s, uint32_t linear) {
@@ -237,11 +247,12 @@ SpanPart video_memory_fill(MachineState& s, uint32_t linear, uint32_t count, uin
     if (linear >= VIDEO_WINDOW_END || !window_mapped(s)) return outside_window(s, linear, count);
     const uint32_t offset = linear - VIDEO_WINDOW_START;
     const uint32_t n = window_part(linear, count);
-    if (chain_4(s)) {
-        const uint32_t index = linear_index(s, offset, true);
-        const uint32_t part = chained_part(index, n);
-        std::memset(&s.video.memory[index], value, part);
-        return {part, true};
+    if (chain_4(s)) return chained_fill(s, offset, n, value);
+    const uint8_t map_mask = s.video.sequencer.regs[SEQ_MAP_MASK] & ALL_PLANES_MASK;
+    // One plane that takes the byte as it is, as a 16-colour picture's rows write: one memset.
+    if ((map_mask & (map_mask - 1)) == 0 && (map_mask & planes_taking_bytes(s.video))) {
+        std::memset(plane(s, std::countr_zero(map_mask)) + offset, value, n);
+        return {n, true};
     }
     planar_fill(s, offset, n, value);
     return {n, true};
