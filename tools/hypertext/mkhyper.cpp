@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/version.h"
+#include "tools/tool_options.h"
 
 #include "tools/hypertext/cp437_text.h"
 #include "tools/hypertext/hypertext_source.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int EXIT_FAULT = 1;
 constexpr int EXIT_USAGE = 2;
-constexpr unsigned MAX_MIN_ALLOC = 0xFFFF;
 
 constexpr char HELP[] =
     "Usage: mkhyper [OPTION]... SOURCE OUTPUT.EXE\n"
@@ -124,14 +124,8 @@ std::string take_option(int id, const std::string& value, Arguments& args) {
             else
                 return "--relocations takes segment or linear, not '" + value + "'";
             break;
-        case OPTION_MIN_ALLOC: {
-            char* end = nullptr;
-            const unsigned long n = std::strtoul(value.c_str(), &end, 0);
-            if (value.empty() || value[0] == '-' || *end != '\0' || n > MAX_MIN_ALLOC)
-                return "--min-alloc takes a number from 0 to 65535, not '" + value + "'";
-            args.options.min_alloc_paragraphs = static_cast<uint16_t>(n);
-            break;
-        }
+        case OPTION_MIN_ALLOC:
+            return tools::parse_min_alloc(value, &args.options.min_alloc_paragraphs);
         default:
             return "unknown option";
     }
@@ -140,20 +134,10 @@ std::string take_option(int id, const std::string& value, Arguments& args) {
 
 // The options and the two file names; the reason, on one line, when they are not right.
 std::string parse_arguments(int argc, char** argv, Arguments& args) {
-    optind = 0;
-    opterr = 0;
-    for (;;) {
-        const int at = std::max(optind, 1);
-        const int id = getopt_long(argc, argv, ":h", LONG_OPTIONS, nullptr);
-        if (id == -1) break;
-        const std::string word = at < argc ? argv[at] : "";
-        const std::string named =
-            word.rfind("--", 0) == 0 ? word : std::string("-") + static_cast<char>(optopt);
-        if (id == ':') return "option '" + named + "' takes a value";
-        if (id == '?') return "unknown or malformed option '" + named + "'";
-        const std::string reason = take_option(id, optarg ? optarg : "", args);
-        if (!reason.empty()) return reason;
-    }
+    const std::string reason = tools::parse_tool_options(
+        argc, argv, LONG_OPTIONS,
+        [&](int id, const std::string& value) { return take_option(id, value, args); });
+    if (!reason.empty()) return reason;
     if (args.help || args.version) return "";
     const int files = argc - optind;
     if (files != 2) {

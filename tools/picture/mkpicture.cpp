@@ -16,11 +16,11 @@
 #include "tools/picture/demo_drawings.h"
 #include "tools/picture/picture_source.h"
 #include "tools/picture/picture_writer.h"
+#include "tools/tool_options.h"
 
 namespace {
 
 constexpr int EXIT_BAD_INPUT = 1, EXIT_USAGE = 2;
-constexpr unsigned long MAX_MIN_ALLOC = 0xFFFF;
 
 constexpr char HELP[] =
     "Usage: mkpicture [OPTION]... INPUT OUTPUT.EXE\n"
@@ -105,14 +105,8 @@ std::string take_option(int id, const std::string& value, Arguments& args) {
         case OPTION_RAW:
             args.raw = true;
             break;
-        case OPTION_MIN_ALLOC: {
-            char* end = nullptr;
-            const unsigned long n = std::strtoul(value.c_str(), &end, 0);
-            if (value.empty() || value[0] == '-' || *end != '\0' || n > MAX_MIN_ALLOC)
-                return "--min-alloc takes a number from 0 to 65535, not '" + value + "'";
-            args.min_alloc = static_cast<uint16_t>(n);
-            break;
-        }
+        case OPTION_MIN_ALLOC:
+            return tools::parse_min_alloc(value, &args.min_alloc);
         case OPTION_DEMO:
             if (value != "montage" && value != "cone")
                 return "--demo takes montage or cone, not '" + value + "'";
@@ -126,20 +120,10 @@ std::string take_option(int id, const std::string& value, Arguments& args) {
 
 // The options and the file names; the reason, on one line, when they are not right.
 std::string parse_arguments(int argc, char** argv, Arguments& args) {
-    optind = 0;
-    opterr = 0;
-    for (;;) {
-        const int at = std::max(optind, 1);
-        const int id = getopt_long(argc, argv, ":h", LONG_OPTIONS, nullptr);
-        if (id == -1) break;
-        const std::string word = at < argc ? argv[at] : "";
-        const std::string named =
-            word.rfind("--", 0) == 0 ? word : std::string("-") + static_cast<char>(optopt);
-        if (id == ':') return "option '" + named + "' takes a value";
-        if (id == '?') return "unknown or malformed option '" + named + "'";
-        const std::string reason = take_option(id, optarg ? optarg : "", args);
-        if (!reason.empty()) return reason;
-    }
+    const std::string reason = tools::parse_tool_options(
+        argc, argv, LONG_OPTIONS,
+        [&](int id, const std::string& value) { return take_option(id, value, args); });
+    if (!reason.empty()) return reason;
     if (args.help || args.version) return "";
     args.files.assign(argv + optind, argv + argc);
     const size_t wanted = args.demo.empty() ? 2 : 1;
