@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+
+#include "platform/version.h"
 
 namespace tools {
 
@@ -31,6 +34,13 @@ std::string parse_tool_options(int argc, char** argv, const option* long_options
         const std::string reason = take(id, optarg ? optarg : "");
         if (!reason.empty()) return reason;
     }
+}
+
+// -h/--help or --version: `help` or the version line on standard output; false when standard
+// output could not take it.
+inline bool print_help_or_version(const char* program, const char* help, bool want_help) {
+    std::fputs(want_help ? help : platform::program_version_text(program).c_str(), stdout);
+    return std::fflush(stdout) == 0;
 }
 
 // --min-alloc's value: the paragraphs a program asks for beyond its image, 0 to FFFFh.

@@ -1,7 +1,6 @@
 #include "platform/runner/program_help.h"
 
 #include "platform/machine/machine_options.h"
-#include "platform/version.h"
 
 namespace platform {
 
@@ -52,10 +51,6 @@ std::string program_help_text(const std::string& program, const ProgramHelp& hel
     text += CHAIN_CODES;
     text += "\nSee also: man " + program + ", and the package's README.\n";
     return text;
-}
-
-std::string program_version_text(const std::string& program) {
-    return program + " (" + PACKAGE_NAME + ") " + PACKAGE_VERSION + "\n";
 }
 
 }  // namespace platform

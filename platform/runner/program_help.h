@@ -17,7 +17,4 @@ struct ProgramHelp {
 // The whole --help text of `program`.
 std::string program_help_text(const std::string& program, const ProgramHelp& help);
 
-// "hyperreader (Atelier courseware) 1.0.0", as --version says it.
-std::string program_version_text(const std::string& program);
-
 }  // namespace platform

@@ -24,6 +24,7 @@
 #include "platform/machine/process_services.h"
 #include "platform/runner/frontend_modules.h"
 #include "platform/runner/host_process.h"
+#include "platform/version.h"
 
 namespace platform {
 

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/version.h"
 #include "tools/tool_options.h"
 
 #include "tools/hypertext/cp437_text.h"
@@ -212,13 +211,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mkhyper: %s (see mkhyper --help)\n", usage_error.c_str());
         return EXIT_USAGE;
     }
-    if (args.help || args.version) {
-        if (args.help)
-            std::fputs(HELP, stdout);
-        else
-            std::printf("mkhyper (%s) %s\n", platform::PACKAGE_NAME, platform::PACKAGE_VERSION);
-        return std::fflush(stdout) == 0 ? 0 : EXIT_FAULT;
-    }
+    if (args.help || args.version)
+        return tools::print_help_or_version("mkhyper", HELP, args.help) ? 0 : EXIT_FAULT;
     std::string contents;
     if (!read_file(args.source, contents)) {
         std::fprintf(stderr, "mkhyper: cannot read %s\n", args.source.c_str());

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/version.h"
 #include "tools/picture/demo_drawings.h"
 #include "tools/picture/picture_source.h"
 #include "tools/picture/picture_writer.h"
@@ -158,13 +157,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mkpicture: %s (see mkpicture --help)\n", usage_error.c_str());
         return EXIT_USAGE;
     }
-    if (args.help || args.version) {
-        if (args.help)
-            std::fputs(HELP, stdout);
-        else
-            std::printf("mkpicture (%s) %s\n", platform::PACKAGE_NAME, platform::PACKAGE_VERSION);
-        return std::fflush(stdout) == 0 ? 0 : EXIT_BAD_INPUT;
-    }
+    if (args.help || args.version)
+        return tools::print_help_or_version("mkpicture", HELP, args.help) ? 0 : EXIT_BAD_INPUT;
     const std::vector<std::string>& files = args.files;
     tools::PictureFile file;
     if (!args.demo.empty()) {
