@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz/support/in_process.h"
@@ -57,11 +58,7 @@ std::vector<uint8_t> command_tail(fuzz::ControlBytes& control) {
         text += " ";
         text += SWITCHES[pick % std::size(SWITCHES)];
     }
-    if (text.size() > platform::COMMAND_TAIL_MAX) text.resize(platform::COMMAND_TAIL_MAX);
-    std::vector<uint8_t> tail = {static_cast<uint8_t>(text.size())};
-    tail.insert(tail.end(), text.begin(), text.end());
-    tail.push_back(0x0D);
-    return tail;
+    return platform::command_tail_of_text(std::move(text));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/memory_arena.h"
@@ -204,22 +205,25 @@ std::string dos_name_of(const std::string& host_name) {
     return "C:\\" + name;
 }
 
-// The arguments joined as a command tail: each after a space, at most 126 characters, then CR.
+// The arguments joined as a command tail: each after a space.
 std::vector<uint8_t> command_tail_of(const std::vector<std::string>& arguments) {
     std::string text;
     for (const std::string& argument : arguments)
         text += " " + argument;
+    return command_tail_of_text(std::move(text));
+}
+
+}  // namespace
+
+std::vector<uint8_t> command_tail_of_text(std::string text) {
     if (text.size() > COMMAND_TAIL_MAX) text.resize(COMMAND_TAIL_MAX);
     std::vector<uint8_t> tail;
     tail.reserve(text.size() + 2);
     tail.push_back(static_cast<uint8_t>(text.size()));
-    for (char c : text)
-        tail.push_back(static_cast<uint8_t>(c));
+    tail.insert(tail.end(), text.begin(), text.end());
     tail.push_back(COMMAND_TAIL_END);
     return tail;
 }
-
-}  // namespace
 
 LoadResult load_first_program(MachineState& s, const std::string& host_name,
                               const std::vector<uint8_t>* image,

@@ -50,4 +50,7 @@ constexpr uint16_t MIN_ENVIRONMENT_PARAGRAPHS = 16;
 constexpr uint16_t COMMAND_TAIL_MAX = 126;
 constexpr uint8_t COMMAND_TAIL_END = 0x0D;  // CR, past the tail's characters
 
+// `text` as a command tail: its length byte, at most 126 of its characters, then CR.
+std::vector<uint8_t> command_tail_of_text(std::string text);
+
 }  // namespace platform
