@@ -17,6 +17,7 @@
 #include "platform/machine/chain_lock.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/input_wait.h"
+#include "tests/support/child_process.h"
 #include "tests/support/machine_fixture.h"
 
 namespace platform_test {
@@ -29,21 +30,7 @@ constexpr int STATE_LIMIT_MS = 10000;
 
 // Polls for a state the test waits for; false when it never comes.
 bool eventually(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(STATE_LIMIT_MS);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
-}
-
-// The kernel has the process (its main thread) asleep.
-bool asleep(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(in, line);
-    const size_t name_end = line.rfind(')');
-    return name_end != std::string::npos && line.compare(name_end, 3, ") S") == 0;
+    return test_support::eventually(condition, STATE_LIMIT_MS, 1);
 }
 
 bool program_sleeps(MachineState& s) {
@@ -76,7 +63,8 @@ TEST(ChainWake, ProgramKilledAsleepForInputHoldsUpNoLaterWakeUp) {
             m.intr(0x16, ax_call(0x0000));
             _exit(0);
         }
-        ASSERT_TRUE(eventually([&] { return program_sleeps(s) && asleep(child); }));
+        ASSERT_TRUE(
+            eventually([&] { return program_sleeps(s) && test_support::process_asleep(child); }));
         kill(child, signal_number);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/codepage/cp437.h"
+#include "tests/support/child_process.h"
 #include "tests/support/harness.h"
 #include "tests/support/terminal_screen_model.h"
 
@@ -62,12 +63,7 @@ bool tmux_available() {
 }
 
 bool eventually(const std::function<bool()>& condition, int limit_ms = WAIT_MS) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
+    return test_support::eventually(condition, limit_ms, 20);
 }
 
 // One tmux server and its session of one pane (80 x 25 unless said), gone with the object.
@@ -137,15 +133,6 @@ pid_t child_of(pid_t parent) {
         return static_cast<bool>(in >> pid);
     });
     return pid;
-}
-
-// The kernel has the process (its main thread) asleep.
-bool asleep(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(in, line);
-    const size_t name_end = line.rfind(')');
-    return name_end != std::string::npos && line.compare(name_end, 3, ") S") == 0;
 }
 
 std::string command_name(pid_t pid) {
@@ -471,7 +458,8 @@ TEST_F(TerminalTmux, DemoProgramKilledWhileItWaitsLeavesTheReaderAnswering) {
         ASSERT_TRUE(eventually([&] {
             started = child_of(reader_pid);
             return command_name(started) == c.program &&
-                   t.text().find("Sommaire") == std::string::npos && asleep(started);
+                   t.text().find("Sommaire") == std::string::npos &&
+                   test_support::process_asleep(started);
         })) << t.text();
         kill(started, c.signal_number);
         EXPECT_TRUE(t.shows("Sommaire")) << t.text();
@@ -534,7 +522,7 @@ TEST_F(TerminalTmux, ChildOfAKilledFirstProgramEndsWithIt) {
     pid_t child = 0;
     ASSERT_TRUE(eventually([&] {
         child = child_of(first);
-        return command_name(child) == "PROBE.EXE" && asleep(child);
+        return command_name(child) == "PROBE.EXE" && test_support::process_asleep(child);
     }));
     kill(first, SIGKILL);
     // Gone, or a zombie until its new parent collects it.
