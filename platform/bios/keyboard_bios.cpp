@@ -67,7 +67,7 @@ void poll_key(Pc& pc, Regs& r) {
 }  // namespace
 
 bool keyboard_waiting(const MachineState& s) {
-    return bda::read16(s, bda::KEYBOARD_HEAD) != bda::read16(s, bda::KEYBOARD_TAIL);
+    return bda::keyboard_holds_key(s);
 }
 
 bool keyboard_empty(const MachineState& s) {

@@ -68,4 +68,9 @@ DISPLAY_SCAN inline uint16_t scan_read16(const MachineState& s, uint16_t offset)
     return get_le16(word);
 }
 
+// The keyboard buffer holds a key: its head and tail differ.
+inline bool keyboard_holds_key(const MachineState& s) {
+    return read16(s, KEYBOARD_HEAD) != read16(s, KEYBOARD_TAIL);
+}
+
 }  // namespace platform::bda

@@ -8,8 +8,7 @@
 namespace platform {
 
 bool input_queued(const MachineState& s) {
-    const bool key = bda::read16(s, bda::KEYBOARD_HEAD) != bda::read16(s, bda::KEYBOARD_TAIL);
-    return key || s.mouse.queue_head != s.mouse.queue_tail;
+    return bda::keyboard_holds_key(s) || s.mouse.queue_head != s.mouse.queue_tail;
 }
 
 bool program_sleeps_for_input(const MachineState& s) {
