@@ -15,7 +15,7 @@ void keyboard_bios(Pc& pc, Regs& regs);  // INT 16h
 void timer_bios(Pc& pc, Regs& regs);     // INT 1Ah
 
 // Power-on state of the memory, the BIOS data area, the interrupt vectors and the first video
-// mode; the ROM area reads FFh until the board installs the adapter's option ROM.
+// mode, in a machine that clear_machine left. The option ROMs are the board's.
 void bios_power_on(MachineState& state);
 
 // Sets a video mode as INT 10h AH=00h does; false when the adapter has no such mode. With

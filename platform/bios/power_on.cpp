@@ -1,7 +1,5 @@
 // What the machine holds after the power-on self test: interrupt vectors, the BIOS data
 // area and the first video mode (the board installs the adapter's option ROM).
-#include <cstring>
-
 #include "platform/bios/bios.h"
 #include "platform/machine/bios_data_area.h"
 #include "platform/machine/machine_state.h"
@@ -13,12 +11,10 @@ namespace {
 
 constexpr uint16_t BIOS_SEGMENT = 0xF000;
 constexpr uint16_t MOUSE_DRIVER_SEGMENT = 0x0180;  // where a resident driver would sit
-constexpr uint32_t VIDEO_ROM = 0xC0000;
-constexpr uint32_t ROM_END = 0x100000;
-constexpr uint16_t EQUIPMENT_COLOUR_80 = 0x0020;  // bits 4-5 = 10b
-constexpr uint16_t EQUIPMENT_MONO = 0x0030;       // bits 4-5 = 11b
-constexpr uint16_t EQUIPMENT_BASE = 0x0001;       // a diskette drive
-constexpr uint8_t EGA_CHARACTER_HEIGHT = 16;      // scan lines of a text character
+constexpr uint16_t EQUIPMENT_COLOUR_80 = 0x0020;   // bits 4-5 = 10b
+constexpr uint16_t EQUIPMENT_MONO = 0x0030;        // bits 4-5 = 11b
+constexpr uint16_t EQUIPMENT_BASE = 0x0001;        // a diskette drive
+constexpr uint8_t EGA_CHARACTER_HEIGHT = 16;       // scan lines of a text character
 
 // A vector is the handler's offset, then its segment.
 void set_vector(MachineState& s, uint8_t n, uint16_t segment, uint16_t offset) {
@@ -30,8 +26,7 @@ void set_vector(MachineState& s, uint8_t n, uint16_t segment, uint16_t offset) {
 }  // namespace
 
 void bios_power_on(MachineState& s) {
-    // The memory is zero from clear_machine; the ROMs' space reads FFh where no ROM is.
-    std::memset(&s.memory[VIDEO_ROM], 0xFF, ROM_END - VIDEO_ROM);
+    // The memory is zero from clear_machine; the board's ROM space reads FFh where no ROM is.
     for (int n = 0; n < 0x100; ++n)
         set_vector(s, static_cast<uint8_t>(n), BIOS_SEGMENT, 0xFF53);
     // No driver: vector 33h stays 0000h:0000h, which is how programs tell.

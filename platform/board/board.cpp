@@ -1,5 +1,8 @@
 #include "platform/board/board.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/bios/bios.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/memory_arena.h"
@@ -21,8 +24,30 @@ namespace {
 constexpr uint16_t VIDEO_PORTS_FIRST = 0x3B0;
 constexpr uint16_t VIDEO_PORTS_LAST = 0x3DF;
 
-// Option ROMs and the system BIOS, up to the end of the address space: writes are lost.
+// Option ROMs and the system BIOS, up to the end of the address space: writes are lost, and
+// where no ROM is installed the bus reads FFh.
 constexpr uint32_t ROM_START = 0xC0000;
+constexpr uint8_t NO_ROM = 0xFF;
+
+// Where the installed ROMs end: only the adapter's sits in the space. The rest answers without
+// memory behind it, so that a start touches no page of it.
+uint32_t installed_rom_end(const MachineState& state) {
+    return ROM_START + video_rom_bytes(state.config.adapter);
+}
+
+bool rom_space_read(MachineState& state, uint32_t linear, uint8_t* value) {
+    if (linear < installed_rom_end(state)) return false;
+    *value = NO_ROM;
+    return true;
+}
+
+SpanPart rom_space_copy_out(MachineState& state, uint32_t linear, uint8_t* destination,
+                            uint32_t count) {
+    const uint32_t rom_end = installed_rom_end(state);
+    if (linear < rom_end) return {std::min(count, rom_end - linear), false};
+    std::memset(destination, NO_ROM, count);
+    return {count, true};
+}
 
 // What follows clear_machine: the devices power on in the machine it left.
 void power_on_devices(MachineState& state) {
@@ -47,7 +72,8 @@ Bus board_bus() {
         {ATI_EXTENDED_PORT, ATI_EXTENDED_DATA_PORT, video_port_read, video_port_write});
     bus.attach_memory({VIDEO_WINDOW_START, VIDEO_MEMORY_END, video_memory_read, video_memory_write,
                        video_memory_fill, video_memory_copy_in, video_memory_copy_out});
-    bus.attach_memory({ROM_START, ADDRESS_SPACE_BYTES, nullptr, nullptr});
+    bus.attach_memory({ROM_START, ADDRESS_SPACE_BYTES, rom_space_read, nullptr, nullptr, nullptr,
+                       rom_space_copy_out});
     bus.attach_event_source(deliver_mouse_events);
     return bus;
 }

@@ -29,6 +29,7 @@ struct StaticFunctionality {
     uint8_t reserved3;       //
 };
 static_assert(sizeof(StaticFunctionality) == 16);
+static_assert(ROM_FUNCTIONALITY_OFFSET + sizeof(StaticFunctionality) <= ROM_BLOCK_BYTES);
 
 // Modes 00h-07h, 0Dh, 0Eh, 10h-13h: what this VGA sets.
 constexpr StaticFunctionality VGA_FUNCTIONALITY = {
@@ -52,11 +53,17 @@ const char* rom_name(const MachineConfig& c) {
 
 }  // namespace
 
+uint32_t video_rom_bytes(AdapterKind adapter) {
+    return adapter == AdapterKind::Ega || adapter == AdapterKind::Vga ? VIDEO_ROM_BYTES : 0;
+}
+
 void install_video_rom(MachineState& s) {
     const AdapterKind a = s.config.adapter;
-    if (a != AdapterKind::Ega && a != AdapterKind::Vga) return;
+    if (video_rom_bytes(a) == 0) return;
+    // All that is not zero lies in the ROM's first block; the rest stays as clear_machine left
+    // it, untouched, so that a start does not fault in pages of zeros.
     uint8_t* rom = &s.memory[VIDEO_ROM_START];
-    std::memset(rom, 0, VIDEO_ROM_BYTES);
+    std::memset(rom, 0, ROM_BLOCK_BYTES);
     put_le16(rom, ROM_SIGNATURE);
     rom[ROM_SIZE_OFFSET] = static_cast<uint8_t>(VIDEO_ROM_BYTES / ROM_BLOCK_BYTES);
     rom[ROM_ENTRY_OFFSET] = FAR_RETURN;
@@ -66,9 +73,9 @@ void install_video_rom(MachineState& s) {
     std::memcpy(rom + ROM_NAME_OFFSET, name, std::strlen(name));
     if (a == AdapterKind::Vga)
         std::memcpy(rom + ROM_FUNCTIONALITY_OFFSET, &VGA_FUNCTIONALITY, sizeof VGA_FUNCTIONALITY);
-    // The bytes of an option ROM add up to 0 modulo 256.
+    // The bytes of an option ROM add up to 0 modulo 256: its last byte makes them.
     uint8_t sum = 0;
-    for (uint32_t i = 0; i + 1 < VIDEO_ROM_BYTES; ++i)
+    for (uint32_t i = 0; i < ROM_BLOCK_BYTES; ++i)
         sum = static_cast<uint8_t>(sum + rom[i]);
     rom[VIDEO_ROM_BYTES - 1] = static_cast<uint8_t>(-sum);
 }

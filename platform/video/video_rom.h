@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-namespace platform {
+#include "platform/machine/machine_state.h"
 
-struct MachineState;
+namespace platform {
 
 constexpr uint16_t VIDEO_ROM_SEGMENT = 0xC000;
 constexpr uint16_t ROM_SIGNATURE = 0xAA55;             // the word at C000:0000
@@ -15,7 +15,10 @@ constexpr uint16_t ROM_NAME_OFFSET = 0x0020;           // our own identification
 constexpr uint16_t ROM_FUNCTIONALITY_OFFSET = 0x0100;  // static functionality table, 16 bytes
 constexpr uint32_t VIDEO_ROM_BYTES = 0x8000;
 
-// Writes the ROM of the installed adapter (none for CGA, MDA, Hercules).
+// The bytes of the installed adapter's ROM at C0000h: none for CGA, MDA, Hercules.
+uint32_t video_rom_bytes(AdapterKind adapter);
+
+// Writes the ROM of the installed adapter into memory that clear_machine left zero.
 void install_video_rom(MachineState& state);
 
 }  // namespace platform

@@ -1,5 +1,9 @@
 // The real-mode address space as a program reaches it through the Pc.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <vector>
 
 #include "tests/support/machine_fixture.h"
 
@@ -70,6 +74,41 @@ TEST(PcMemory, RomFromC0000hUpKeepsItsContents) {
     m.pc().write16(0xBFFF, 0x000F, 0x1234);
     EXPECT_EQ(m.pc().read_linear8(0xBFFFF), 0x34);
     EXPECT_EQ(m.pc().read_linear8(0xC0000), 0x55);
+}
+
+// Past the adapter's option ROM nothing is installed: the bus reads FFh there, byte by byte and
+// in spans, and a new machine has no memory behind it (no page of the mapping is in use).
+TEST(PcMemory, RomSpaceWithoutARomReadsFFhAndHoldsNoMemory) {
+    const struct {
+        const char* adapter;
+        uint32_t first_absent;  // where the installed ROM ends
+    } cases[] = {
+        {"--adapter=vga", 0xC8000}, {"--adapter=ega", 0xC8000}, {"--adapter=cga", 0xC0000}};
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    for (const auto& c : cases) {
+        Machine m({c.adapter});
+        const uint8_t* memory = m.state().memory;
+        const uintptr_t first = (uintptr_t(memory + c.first_absent) + page - 1) & ~(page - 1);
+        const uintptr_t end = uintptr_t(memory + platform::ADDRESS_SPACE_BYTES) & ~(page - 1);
+        std::vector<unsigned char> resident((end - first) / page);
+        ASSERT_EQ(mincore(reinterpret_cast<void*>(first), end - first, resident.data()), 0);
+        size_t in_use = 0;
+        for (const unsigned char r : resident)
+            in_use += r & 1;
+        EXPECT_EQ(in_use, 0u) << c.adapter << ": pages in use of " << resident.size();
+
+        std::vector<uint8_t> span(0x200);
+        m.pc().copy_out(span.data(), platform::FarPtr{0, uint16_t((c.first_absent - 0x100) >> 4)},
+                        uint32_t(span.size()));
+        for (uint32_t i = 0; i < span.size(); ++i) {
+            const uint32_t linear = c.first_absent - 0x100 + i;
+            EXPECT_EQ(span[i], m.pc().read_linear8(linear)) << c.adapter << std::hex << linear;
+            if (linear >= c.first_absent) {
+                EXPECT_EQ(span[i], 0xFF) << c.adapter << std::hex << linear;
+            }
+        }
+        EXPECT_EQ(m.pc().read16(0xFFFF, 0x000E), 0xFFFF) << c.adapter;
+    }
 }
 
 }  // namespace

@@ -174,6 +174,9 @@ TEST(ProgramLoader, EnvironmentNearTheTopOfMemoryIsReadWithTheOneMegabyteWrap) {
     Machine m;
     LoadRequest request = request_for("C:\\T.EXE");
     request.environment_source = 0xFFFF;  // a damaged PSP field in the parent
+    // What a system BIOS's ROM holds at the top of memory: no zero byte before the wrap.
+    for (uint32_t i = 0xFFFF0; i < 0x100000; ++i)
+        m.state().memory[i] = static_cast<uint8_t>(0xE0 + (i & 0xF));
     MzSpec spec;
     spec.load_module = module_of(0x10);
     const LoadResult r = platform::load_program(m.state(), make_mz(spec), request);
