@@ -57,7 +57,8 @@ std::vector<std::string> linked_libraries(const fs::path& ldd, const fs::path& p
 TEST(FrontendModules, ProgramsLinkOnlyTheCppRuntimeLibpngAndZlib) {
     const fs::path ldd = find_in_path("ldd");
     if (ldd.empty()) GTEST_SKIP() << "ldd is not installed";
-    // The C and C++ runtimes, the sanitizers' when built with them, libpng and zlib.
+    // The C and C++ runtimes, the sanitizers' when built with them, libpng and zlib (which a
+    // Release build carries inside the programs).
     const std::regex allowed(
         "linux-vdso\\.so.*|ld-linux.*|lib(c|m|dl|rt|pthread|gcc_s|stdc\\+\\+|png16|z)\\.so.*|"
         "lib(a|ub|t)san\\.so.*");
@@ -66,9 +67,9 @@ TEST(FrontendModules, ProgramsLinkOnlyTheCppRuntimeLibpngAndZlib) {
         const std::vector<std::string> names =
             linked_libraries(ldd, test_support::bin_dir() / program);
         EXPECT_NE(std::find_if(names.begin(), names.end(),
-                               [](const std::string& n) { return n.rfind("libpng", 0) == 0; }),
+                               [](const std::string& n) { return n.rfind("libc.so", 0) == 0; }),
                   names.end())
-            << program;
+            << program << ": ldd listed no C library";
         for (const std::string& name : names)
             EXPECT_TRUE(std::regex_match(name, allowed)) << program << " links " << name;
     }
