@@ -16,12 +16,6 @@ namespace platform {
 
 class Pc;
 
-// The EGA and the VGA have the register groups, the option ROM and the mode parameters in the
-// data area that the CGA and the monochrome cards do not.
-inline bool adapter_is_ega_class(AdapterKind a) {
-    return a == AdapterKind::Ega || a == AdapterKind::Vga;
-}
-
 // The mode table's entry for the mode that the data area says is in force.
 inline std::optional<VideoMode> current_video_mode(const MachineState& s) {
     return find_video_mode(s.config.adapter, bda::read8(s, bda::VIDEO_MODE), s.config.svga);

@@ -10,6 +10,7 @@
 #include "platform/machine/pc.h"
 #include "platform/mouse/mouse_driver.h"
 #include "platform/video/svga_banks.h"
+#include "platform/video/vga_registers.h"
 #include "platform/video/video_memory.h"
 #include "platform/video/video_modes.h"
 #include "platform/video/video_ports.h"
@@ -67,6 +68,11 @@ Bus board_bus() {
     bus.attach_interrupt(INT_TERMINATE, [](Pc& pc, Regs&) { dos_terminate(pc); });
     bus.attach_interrupt(INT_DOS, dos_services);
     bus.attach_interrupt(INT_MOUSE, mouse_driver);
+    // The plane registers first, so that they answer without the adapter's other groups.
+    bus.attach_ports(
+        {SEQUENCER_INDEX_PORT, SEQUENCER_DATA_PORT, sequencer_port_read, sequencer_port_write});
+    bus.attach_ports(
+        {GRAPHICS_INDEX_PORT, GRAPHICS_DATA_PORT, graphics_port_read, graphics_port_write});
     bus.attach_ports({VIDEO_PORTS_FIRST, VIDEO_PORTS_LAST, video_port_read, video_port_write});
     bus.attach_ports(
         {ATI_EXTENDED_PORT, ATI_EXTENDED_DATA_PORT, video_port_read, video_port_write});

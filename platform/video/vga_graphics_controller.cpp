@@ -2,6 +2,8 @@
 // the memory shows through, and the Paradise bank registers among its extended indices.
 #include "platform/machine/machine_state.h"
 #include "platform/video/vga_registers.h"
+#include "platform/video/video_modes.h"
+#include "platform/video/video_ports.h"
 
 namespace platform {
 
@@ -30,6 +32,14 @@ void graphics_controller_write(MachineState& s, uint16_t port, uint8_t value) {
     if (index == GC_PARADISE_BANK && s.config.svga == SvgaChipset::Paradise && paradise_locked(s))
         return;
     gc.regs[index] = value;
+}
+
+uint8_t graphics_port_read(MachineState& s, uint16_t port) {
+    return adapter_is_ega_class(s.config.adapter) ? graphics_controller_read(s, port) : PORT_ABSENT;
+}
+
+void graphics_port_write(MachineState& s, uint16_t port, uint8_t value) {
+    if (adapter_is_ega_class(s.config.adapter)) graphics_controller_write(s, port, value);
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 // bank register, which sits among them.
 #include "platform/machine/machine_state.h"
 #include "platform/video/vga_registers.h"
+#include "platform/video/video_modes.h"
+#include "platform/video/video_ports.h"
 
 namespace platform {
 
@@ -33,6 +35,14 @@ void sequencer_write(MachineState& s, uint16_t port, uint8_t value) {
         return;
     }
     seq.regs[index] = value;
+}
+
+uint8_t sequencer_port_read(MachineState& s, uint16_t port) {
+    return adapter_is_ega_class(s.config.adapter) ? sequencer_read(s, port) : PORT_ABSENT;
+}
+
+void sequencer_port_write(MachineState& s, uint16_t port, uint8_t value) {
+    if (adapter_is_ega_class(s.config.adapter)) sequencer_write(s, port, value);
 }
 
 }  // namespace platform

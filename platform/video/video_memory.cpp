@@ -21,10 +21,6 @@ constexpr uint32_t PLANE_OFFSET_MASK = PLANE_BYTES - 1;
 constexpr uint8_t ALL_PLANES_MASK = (1 << PLANE_COUNT) - 1;
 constexpr uint32_t VIDEO_ADDRESS_MASK = VIDEO_MEMORY_BYTES - 1;
 
-bool ega_class(AdapterKind a) {
-    return a == AdapterKind::Ega || a == AdapterKind::Vga;
-}
-
 uint8_t memory_map(const MachineState& s) {
     return (s.video.graphics.regs[GC_MISC] >> MAP_SHIFT) & MAP_MASK;
 }
@@ -181,7 +177,7 @@ SpanPart outside_window(const MachineState& s, uint32_t linear, uint32_t count) 
 
 // The EGA/VGA graphics window: the adapter's memory answers every address of it.
 bool window_mapped(const MachineState& s) {
-    return ega_class(s.config.adapter) && memory_map(s) <= MEMORY_MAP_A000_64K;
+    return adapter_is_ega_class(s.config.adapter) && memory_map(s) <= MEMORY_MAP_A000_64K;
 }
 
 // The bytes of a run from `linear` (inside the window) up to the window's end.
@@ -217,7 +213,7 @@ bool video_memory_claims(const MachineState& s, uint32_t linear) {
     if (linear >= COLOUR_MEMORY_START) return false;
     // A CGA has no memory at B0000h.
     if (linear >= MONO_MEMORY_START) return adapter == AdapterKind::Cga;
-    return ega_class(adapter) && memory_map(s) <= MEMORY_MAP_A000_64K;
+    return adapter_is_ega_class(adapter) && memory_map(s) <= MEMORY_MAP_A000_64K;
 }
 
 bool video_memory_read(MachineState& s, uint32_t linear, uint8_t* value) {

@@ -68,4 +68,10 @@ inline bool adapter_has_display(AdapterKind adapter) {
     return adapter != AdapterKind::None;
 }
 
+// The EGA and the VGA have the register groups, the option ROM and the mode parameters in the
+// data area that the CGA and the monochrome cards do not.
+inline bool adapter_is_ega_class(AdapterKind adapter) {
+    return adapter == AdapterKind::Ega || adapter == AdapterKind::Vga;
+}
+
 }  // namespace platform

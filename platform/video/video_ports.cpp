@@ -24,10 +24,6 @@ bool has_colour_status(AdapterKind a) {
     return has_colour_ports(a) || !adapter_has_display(a);
 }
 
-bool ega_class(AdapterKind a) {
-    return a == AdapterKind::Ega || a == AdapterKind::Vga;
-}
-
 bool has_mono_ports(AdapterKind a) {
     return a == AdapterKind::Mda || a == AdapterKind::Hercules || a == AdapterKind::Ega ||
            a == AdapterKind::Vga;
@@ -46,7 +42,7 @@ uint8_t status_value(VideoState& video, bool hercules) {
 // The EGA/VGA register groups; false when the port is none of theirs.
 bool vga_group_read(MachineState& state, uint16_t port, uint8_t* value) {
     const AdapterKind adapter = state.config.adapter;
-    if (!ega_class(adapter)) return false;
+    if (!adapter_is_ega_class(adapter)) return false;
     switch (port) {
         case ATTRIBUTE_PORT:
         case ATTRIBUTE_READ_PORT:
@@ -74,7 +70,7 @@ bool vga_group_read(MachineState& state, uint16_t port, uint8_t* value) {
 
 bool vga_group_write(MachineState& state, uint16_t port, uint8_t value) {
     const AdapterKind adapter = state.config.adapter;
-    if (!ega_class(adapter)) return false;
+    if (!adapter_is_ega_class(adapter)) return false;
     switch (port) {
         case ATTRIBUTE_PORT:
             attribute_write(state, value);
@@ -107,11 +103,11 @@ uint8_t video_port_read(MachineState& state, uint16_t port) {
     if (vga_group_read(state, port, &value)) return value;
     switch (port) {
         case CGA_STATUS_PORT:
-            if (ega_class(adapter)) attribute_reset_flip_flop(state);
+            if (adapter_is_ega_class(adapter)) attribute_reset_flip_flop(state);
             if (has_colour_status(adapter)) return status_value(video, false);
             break;
         case MDA_STATUS_PORT:
-            if (ega_class(adapter)) attribute_reset_flip_flop(state);
+            if (adapter_is_ega_class(adapter)) attribute_reset_flip_flop(state);
             if (has_mono_ports(adapter))
                 return status_value(video, adapter == AdapterKind::Hercules);
             break;
