@@ -24,7 +24,7 @@
 namespace platform {
 
 constexpr uint32_t MACHINE_STATE_MAGIC = 0x50434D53;  // "SMCP"
-constexpr uint32_t MACHINE_STATE_VERSION = 3;
+constexpr uint32_t MACHINE_STATE_VERSION = 4;
 
 enum class AdapterKind : uint8_t { None, Mda, Hercules, Cga, Ega, Vga };
 enum class SvgaChipset : uint8_t { None, Paradise, Ati, Trident, Tseng };

@@ -84,7 +84,12 @@ struct VideoState {
     AttributeRegs attribute;
     DacRegs dac;
     SvgaBankRegs svga;
-    uint8_t latches[PLANE_COUNT] = {};   // loaded by every read of planar memory
+    uint8_t latches[PLANE_COUNT] = {};  // loaded by every read of planar memory
+    // Kept from the registers by every write to those it follows from (update_plain_planes):
+    // the planes that store a CPU write's byte as it comes, through an EGA/VGA's planar graphics
+    // window (the graphics controller's write mode, rotation, function, bit mask and set/reset,
+    // the memory map, chain 4). Those of them in the map mask receive the byte.
+    uint8_t plain_planes = 0;
     uint8_t memory[VIDEO_MEMORY_BYTES];  // zero from clear_machine
     TeleprinterState teleprinter;        // with --adapter=none only
 };

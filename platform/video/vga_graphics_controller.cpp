@@ -2,6 +2,7 @@
 // the memory shows through, and the Paradise bank registers among its extended indices.
 #include "platform/machine/machine_state.h"
 #include "platform/video/vga_registers.h"
+#include "platform/video/video_memory.h"
 #include "platform/video/video_modes.h"
 #include "platform/video/video_ports.h"
 
@@ -32,6 +33,7 @@ void graphics_controller_write(MachineState& s, uint16_t port, uint8_t value) {
     if (index == GC_PARADISE_BANK && s.config.svga == SvgaChipset::Paradise && paradise_locked(s))
         return;
     gc.regs[index] = value;
+    update_plain_planes(s);
 }
 
 uint8_t graphics_port_read(MachineState& s, uint16_t port) {

@@ -6,6 +6,7 @@
 #include "platform/video/svga_banks.h"
 #include "platform/video/text_palette.h"
 #include "platform/video/vga_registers.h"
+#include "platform/video/video_memory.h"
 
 namespace platform {
 
@@ -120,6 +121,7 @@ void program_mode_registers(MachineState& s, const VideoMode& mode, bool keep_me
     }
     std::memset(v.latches, 0, sizeof v.latches);
     if (!keep_memory && (linear || planar)) std::memset(v.memory, 0, sizeof v.memory);
+    update_plain_planes(s);
 }
 
 }  // namespace platform

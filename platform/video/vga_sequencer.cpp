@@ -2,6 +2,7 @@
 // bank register, which sits among them.
 #include "platform/machine/machine_state.h"
 #include "platform/video/vga_registers.h"
+#include "platform/video/video_memory.h"
 #include "platform/video/video_modes.h"
 #include "platform/video/video_ports.h"
 
@@ -35,6 +36,7 @@ void sequencer_write(MachineState& s, uint16_t port, uint8_t value) {
         return;
     }
     seq.regs[index] = value;
+    if (index == SEQ_MEMORY_MODE) update_plain_planes(s);
 }
 
 uint8_t sequencer_port_read(MachineState& s, uint16_t port) {

@@ -175,6 +175,14 @@ SpanPart outside_window(const MachineState& s, uint32_t linear, uint32_t count) 
     return {count < end - linear ? count : end - linear, video_memory_claims(s, linear)};
 }
 
+// The plane that a run to the planar graphics window stores as it comes, alone, or -1: the
+// rows of a 16-colour picture, written a plane at a time.
+int plain_write_plane(const VideoState& v) {
+    const uint8_t map_mask = v.sequencer.regs[SEQ_MAP_MASK] & ALL_PLANES_MASK;
+    if (!(map_mask & v.plain_planes) || (map_mask & (map_mask - 1))) return -1;
+    return std::countr_zero(map_mask);
+}
+
 // The EGA/VGA graphics window: the adapter's memory answers every address of it.
 bool window_mapped(const MachineState& s) {
     return adapter_is_ega_class(s.config.adapter) && memory_map(s) <= MEMORY_MAP_A000_64K;
@@ -204,6 +212,11 @@ uint32_t linear_index(const MachineState& s, uint32_t offset, bool for_write) {
 }
 
 }  // namespace
+
+void update_plain_planes(MachineState& s) {
+    VideoState& v = s.video;
+    v.plain_planes = window_mapped(s) && !chain_4(s) ? planes_taking_bytes(v) & ALL_PLANES_MASK : 0;
+}
 
 bool video_memory_claims(const MachineState& s, uint32_t linear) {
     if (linear < VIDEO_WINDOW_START || linear >= VIDEO_MEMORY_END) return false;
@@ -240,22 +253,27 @@ bool video_memory_write(MachineState& s, uint32_t linear, uint8_t value) {
 }
 
 SpanPart video_memory_fill(MachineState& s, uint32_t linear, uint32_t count, uint8_t value) {
+    // One plane that takes the byte as it is, as a 16-colour picture's rows write: one memset.
+    if (const int p = plain_write_plane(s.video); p >= 0 && linear < VIDEO_WINDOW_END) {
+        const uint32_t n = window_part(linear, count);
+        std::memset(plane(s, p) + (linear - VIDEO_WINDOW_START), value, n);
+        return {n, true};
+    }
     if (linear >= VIDEO_WINDOW_END || !window_mapped(s)) return outside_window(s, linear, count);
     const uint32_t offset = linear - VIDEO_WINDOW_START;
     const uint32_t n = window_part(linear, count);
     if (chain_4(s)) return chained_fill(s, offset, n, value);
-    const uint8_t map_mask = s.video.sequencer.regs[SEQ_MAP_MASK] & ALL_PLANES_MASK;
-    // One plane that takes the byte as it is, as a 16-colour picture's rows write: one memset.
-    if ((map_mask & (map_mask - 1)) == 0 && (map_mask & planes_taking_bytes(s.video))) {
-        std::memset(plane(s, std::countr_zero(map_mask)) + offset, value, n);
-        return {n, true};
-    }
     planar_fill(s, offset, n, value);
     return {n, true};
 }
 
 SpanPart video_memory_copy_in(MachineState& s, uint32_t linear, const uint8_t* source,
                               uint32_t count) {
+    if (const int p = plain_write_plane(s.video); p >= 0 && linear < VIDEO_WINDOW_END) {
+        const uint32_t n = window_part(linear, count);
+        std::memcpy(plane(s, p) + (linear - VIDEO_WINDOW_START), source, n);
+        return {n, true};
+    }
     if (linear >= VIDEO_WINDOW_END || !window_mapped(s)) return outside_window(s, linear, count);
     const uint32_t offset = linear - VIDEO_WINDOW_START;
     const uint32_t n = window_part(linear, count);

@@ -19,6 +19,10 @@ constexpr uint32_t COLOUR_MEMORY_START = 0xB8000;
 constexpr uint32_t VIDEO_MEMORY_END = 0xC0000;
 constexpr uint8_t ABSENT_MEMORY = 0xFF;  // what a read of an empty address gives
 
+// Works out VideoState::plain_planes from the adapter and the registers: every change to the
+// graphics controller's registers or the sequencer's memory mode calls it.
+void update_plain_planes(MachineState& state);
+
 // True when an access to `linear` goes to the adapter, not to the flat memory.
 bool video_memory_claims(const MachineState& state, uint32_t linear);
 

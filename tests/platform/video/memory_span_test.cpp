@@ -104,6 +104,26 @@ const Setup TSENG_READ_2_WRITE_7 = [](Pc& pc) {
     pc.out8(platform::TSENG_SEGMENT_SELECT_PORT, 0x27);
 };
 const Setup MAP_AT_B8000 = [](Pc& pc) { gc(pc, platform::GC_MISC, 0x0D); };
+// One plane in the map mask, which takes the bytes as they are; then what changes that.
+const Setup ONE_PLANE = [](Pc& pc) { seq(pc, platform::SEQ_MAP_MASK, 0x04); };
+const Setup ONE_PLANE_WITH_SET_RESET = [](Pc& pc) {
+    ONE_PLANE(pc);
+    gc(pc, platform::GC_SET_RESET, 0x04);
+    gc(pc, platform::GC_ENABLE_SET_RESET, 0x04);
+};
+const Setup ONE_PLANE_THEN_B8000 = [](Pc& pc) {
+    ONE_PLANE(pc);
+    MAP_AT_B8000(pc);
+};
+const Setup ONE_PLANE_THEN_CHAIN_4 = [](Pc& pc) {
+    ONE_PLANE(pc);
+    seq(pc, platform::SEQ_MEMORY_MODE, 0x0E);
+};
+const Setup ONE_PLANE_THEN_MODE_13H = [](Pc& pc) {
+    ONE_PLANE(pc);
+    platform::Regs r = ax_call(0x13);
+    pc.intr(0x10, r);
+};
 
 std::vector<SpanCase> span_cases() {
     const std::vector<std::string> vga = {"--adapter=vga"};
@@ -111,6 +131,16 @@ std::vector<SpanCase> span_cases() {
         {"planar, from conventional memory across the window into B0000h", vga, 0x12, nullptr,
          0x9FFF0, 0x10020},
         {"planar, map mask, rotation, set/reset, bit mask", vga, 0x12, PLANAR_MASKED, 0xA1234, 300},
+        {"planar, one plane", vga, 0x12, ONE_PLANE, 0xAFF00, 0x200},
+        {"planar, one plane with set/reset", vga, 0x12, ONE_PLANE_WITH_SET_RESET, 0xA0010, 0x100},
+        {"EGA, one plane, then its memory at B8000h",
+         {"--adapter=ega"},
+         0x10,
+         ONE_PLANE_THEN_B8000,
+         0xAFFF0,
+         0x8020},
+        {"one plane, then chain 4", vga, 0x12, ONE_PLANE_THEN_CHAIN_4, 0xA0000, 0x400},
+        {"one plane, then mode 13h", vga, 0x12, ONE_PLANE_THEN_MODE_13H, 0xA0000, 0x400},
         {"planar, write mode 1", vga, 0x12, write_mode(1), 0xA0010, 200},
         {"planar, write mode 2", vga, 0x12, write_mode(2), 0xA0010, 200},
         {"planar, write mode 3", vga, 0x12, write_mode(3), 0xAFF00, 0x200},
