@@ -99,11 +99,18 @@ int16_t decode_rle_row_into(PictureState& state, uint16_t destination_segment, S
     RowState& row = state.row;
     const int16_t row_length = row.row_length, copy_count = row.copy_count;
     const uint32_t data_end = row.data_end;
+    // The row stores up to here; a stretch of literals is looked ahead in the block up to it.
+    const int stored_row = std::min(row_length, copy_count);
+    // The source block being read, from `at` to `end`; the next one starts at `fetch_at`.
     platform::FarPtr fetch_at = row.source;
-    const uint8_t* block = nullptr;
     const uint8_t* at = nullptr;
     const uint8_t* end = nullptr;
-    uint32_t read_before = 0;  // the bytes taken from earlier blocks
+    const auto fetch = [&] {
+        uint32_t n = 0;
+        at = source.bytes_at(fetch_at, data_end, destination_segment, &n);
+        fetch_at.offset = static_cast<uint16_t>(fetch_at.offset + n);
+        end = at + n;
+    };
     // What is decoded waits to be stored as one fill or one copy: runs of one value that follow
     // each other, or single bytes (literals, and runs of one: the format's escape for a literal
     // of C0h or above) that follow each other. It is stored when something else comes, at the
@@ -125,14 +132,11 @@ int16_t decode_rle_row_into(PictureState& state, uint16_t destination_segment, S
     const auto next = [&]() -> uint8_t {
         if (at == end) {
             store_waiting();
-            read_before += static_cast<uint32_t>(at - block);
-            uint32_t n = 0;
-            block = at = source.bytes_at(fetch_at, data_end, destination_segment, &n);
-            fetch_at.offset = static_cast<uint16_t>(fetch_at.offset + n);
-            end = at + n;
+            fetch();
         }
         return *at++;
     };
+    fetch();
     int16_t i = 0;
     do {
         uint8_t v = next();
@@ -155,7 +159,6 @@ int16_t decode_rle_row_into(PictureState& state, uint16_t destination_segment, S
             stretch[waiting++] = v;
             i = static_cast<int16_t>(i + 1);
             // The literals that follow in the block, as far as the row goes on and stores them.
-            const int stored_row = std::min(row_length, copy_count);
             uint32_t most = static_cast<uint32_t>(std::max(stored_row - i, 0));
             most = std::min(
                 {most, row_detail::STRETCH_BYTES - waiting, static_cast<uint32_t>(end - at)});
@@ -190,7 +193,10 @@ int16_t decode_rle_row_into(PictureState& state, uint16_t destination_segment, S
         }
     } while (i < row_length);
     store_waiting();
-    const uint32_t read = read_before + static_cast<uint32_t>(at - block);
+    // What the row read (modulo 64 KiB, as both words keep it): up to where the blocks it
+    // fetched end, less what is left of the last.
+    const auto left = static_cast<uint16_t>(end - at);
+    const auto read = static_cast<uint16_t>(fetch_at.offset - left - row.source.offset);
     row.source.offset = static_cast<uint16_t>(row.source.offset + read);
     row.line_advance = static_cast<uint16_t>(row.line_advance + read);
     return i;
