@@ -14,9 +14,6 @@ constexpr uint16_t SET_DAC_REGISTER = 0x1010;
 constexpr uint16_t DAC_PIXEL_MASK_PORT = 0x3C6;
 constexpr uint16_t DAC_WRITE_INDEX_PORT = 0x3C8;
 constexpr uint16_t DAC_DATA_PORT = 0x3C9;
-constexpr uint16_t SEQUENCER_INDEX_PORT = 0x3C4;
-constexpr uint16_t SEQUENCER_DATA_PORT = 0x3C5;
-constexpr uint8_t SEQ_MAP_MASK = 0x02;
 constexpr uint8_t DAC_SHIFT = 2;  // 8-bit components to the DAC's 6 bits
 constexpr int COLOURS_16 = 16;
 
@@ -100,11 +97,6 @@ uint8_t ega_colour_value(const PaletteEntry& e) {
     return static_cast<uint8_t>(ega_bits(ega_level(e.red), 0x20, 0x04) |
                                 ega_bits(ega_level(e.green), 0x10, 0x02) |
                                 ega_bits(ega_level(e.blue), 0x08, 0x01));
-}
-
-void set_map_mask(platform::Pc& pc, uint8_t mask) {
-    pc.out8(SEQUENCER_INDEX_PORT, SEQ_MAP_MASK);
-    pc.out8(SEQUENCER_DATA_PORT, mask);
 }
 
 void load_16_colour_palette(platform::Pc& pc, const PictureState& state) {

@@ -56,16 +56,6 @@ void decode_rle_row(platform::Pc& pc, PictureState& state, platform::FarPtr dest
     decode_rle_row_into(state, destination.segment, store, source);
 }
 
-void write_row(platform::Pc& pc, PictureState& state, platform::FarPtr destination,
-               SourceCache& source) {
-    UnbankedStore store(pc, destination);
-    if (state.header.compression == COMPRESSION_RLE) {
-        decode_rle_row_into(state, destination.segment, store, source);
-        return;
-    }
-    copy_raw_row_into(state, destination.segment, store, source);
-}
-
 void write_row(platform::Pc& pc, PictureState& state, platform::FarPtr destination) {
     SourceCache source(pc);
     write_row(pc, state, destination, source);

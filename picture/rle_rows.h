@@ -73,8 +73,8 @@ class UnbankedStore {
 
 // Writes one row at `destination` (offsets 0 to copy_count - 1); the source ends just past it.
 void write_row(platform::Pc& pc, PictureState& state, platform::FarPtr destination);
-void write_row(platform::Pc& pc, PictureState& state, platform::FarPtr destination,
-               SourceCache& source);
+inline void write_row(platform::Pc& pc, PictureState& state, platform::FarPtr destination,
+                      SourceCache& source);
 
 // Decodes one run-length row; every byte read raises line_advance.
 void decode_rle_row(platform::Pc& pc, PictureState& state, platform::FarPtr destination);
@@ -223,5 +223,16 @@ void copy_raw_row_into(PictureState& state, uint16_t destination_segment, Store&
 
 // After a line: the source pointer moves line_advance bytes on, normalised.
 void advance_source(RowState& row);
+
+// The display flow's write of every row, inline: a 16-colour line writes four.
+inline void write_row(platform::Pc& pc, PictureState& state, platform::FarPtr destination,
+                      SourceCache& source) {
+    UnbankedStore store(pc, destination);
+    if (state.header.compression == COMPRESSION_RLE) {
+        decode_rle_row_into(state, destination.segment, store, source);
+        return;
+    }
+    copy_raw_row_into(state, destination.segment, store, source);
+}
 
 }  // namespace picture

@@ -14,7 +14,6 @@ namespace {
 
 constexpr uint16_t GRAPHICS_SEGMENT = 0xA000;
 constexpr uint16_t GRAPHICS_INDEX_PORT = 0x3CE, GRAPHICS_DATA_PORT = 0x3CF;
-constexpr uint16_t SEQUENCER_INDEX_PORT = 0x3C4, SEQUENCER_DATA_PORT = 0x3C5;
 constexpr uint16_t TSENG_KEY_PORT_1 = 0x3BF, TSENG_KEY_PORT_2 = 0x3D8;
 constexpr uint16_t TSENG_SEGMENT_PORT = 0x3CD;
 constexpr uint8_t TSENG_KEY_1 = 0x03, TSENG_KEY_2 = 0xA0;

@@ -211,6 +211,32 @@ uint32_t linear_index(const MachineState& s, uint32_t offset, bool for_write) {
     return {part, true};
 }
 
+// The other runs, by the registers: outside the window, chain 4, or the planes' write logic.
+[[gnu::noinline]] SpanPart fill_by_registers(MachineState& s, uint32_t linear, uint32_t count,
+                                             uint8_t value) {
+    if (linear >= VIDEO_WINDOW_END || !window_mapped(s)) return outside_window(s, linear, count);
+    const uint32_t offset = linear - VIDEO_WINDOW_START;
+    const uint32_t n = window_part(linear, count);
+    if (chain_4(s)) return chained_fill(s, offset, n, value);
+    planar_fill(s, offset, n, value);
+    return {n, true};
+}
+
+[[gnu::noinline]] SpanPart copy_in_by_registers(MachineState& s, uint32_t linear,
+                                                const uint8_t* source, uint32_t count) {
+    if (linear >= VIDEO_WINDOW_END || !window_mapped(s)) return outside_window(s, linear, count);
+    const uint32_t offset = linear - VIDEO_WINDOW_START;
+    const uint32_t n = window_part(linear, count);
+    if (chain_4(s)) {
+        const uint32_t index = linear_index(s, offset, true);
+        const uint32_t part = chained_part(index, n);
+        std::memcpy(&s.video.memory[index], source, part);
+        return {part, true};
+    }
+    planar_copy_in(s, offset, source, n);
+    return {n, true};
+}
+
 }  // namespace
 
 void update_plain_planes(MachineState& s) {
@@ -259,12 +285,7 @@ SpanPart video_memory_fill(MachineState& s, uint32_t linear, uint32_t count, uin
         std::memset(plane(s, p) + (linear - VIDEO_WINDOW_START), value, n);
         return {n, true};
     }
-    if (linear >= VIDEO_WINDOW_END || !window_mapped(s)) return outside_window(s, linear, count);
-    const uint32_t offset = linear - VIDEO_WINDOW_START;
-    const uint32_t n = window_part(linear, count);
-    if (chain_4(s)) return chained_fill(s, offset, n, value);
-    planar_fill(s, offset, n, value);
-    return {n, true};
+    return fill_by_registers(s, linear, count, value);
 }
 
 SpanPart video_memory_copy_in(MachineState& s, uint32_t linear, const uint8_t* source,
@@ -274,17 +295,7 @@ SpanPart video_memory_copy_in(MachineState& s, uint32_t linear, const uint8_t* s
         std::memcpy(plane(s, p) + (linear - VIDEO_WINDOW_START), source, n);
         return {n, true};
     }
-    if (linear >= VIDEO_WINDOW_END || !window_mapped(s)) return outside_window(s, linear, count);
-    const uint32_t offset = linear - VIDEO_WINDOW_START;
-    const uint32_t n = window_part(linear, count);
-    if (chain_4(s)) {
-        const uint32_t index = linear_index(s, offset, true);
-        const uint32_t part = chained_part(index, n);
-        std::memcpy(&s.video.memory[index], source, part);
-        return {part, true};
-    }
-    planar_copy_in(s, offset, source, n);
-    return {n, true};
+    return copy_in_by_registers(s, linear, source, count);
 }
 
 SpanPart video_memory_copy_out(MachineState& s, uint32_t linear, uint8_t* destination,
