@@ -73,8 +73,8 @@ class UnbankedStore {
 
 // Writes one row at `destination` (offsets 0 to copy_count - 1); the source ends just past it.
 void write_row(platform::Pc& pc, PictureState& state, platform::FarPtr destination);
-inline void write_row(platform::Pc& pc, PictureState& state, platform::FarPtr destination,
-                      SourceCache& source);
+[[gnu::always_inline]] inline void write_row(platform::Pc& pc, PictureState& state,
+                                             platform::FarPtr destination, SourceCache& source);
 
 // Decodes one run-length row; every byte read raises line_advance.
 void decode_rle_row(platform::Pc& pc, PictureState& state, platform::FarPtr destination);
@@ -94,8 +94,9 @@ inline uint32_t stored_count(int16_t i, uint32_t count, int16_t copy_count) {
 // Decodes one run-length row into a store; returns the count of bytes decoded. The store
 // writes into `destination_segment`.
 template <typename Store>
-int16_t decode_rle_row_into(PictureState& state, uint16_t destination_segment, Store& store,
-                            SourceCache& source) {
+[[gnu::always_inline]] inline int16_t decode_rle_row_into(PictureState& state,
+                                                          uint16_t destination_segment,
+                                                          Store& store, SourceCache& source) {
     RowState& row = state.row;
     const int16_t row_length = row.row_length, copy_count = row.copy_count;
     const uint32_t data_end = row.data_end;
@@ -225,8 +226,8 @@ void copy_raw_row_into(PictureState& state, uint16_t destination_segment, Store&
 void advance_source(RowState& row);
 
 // The display flow's write of every row, inline: a 16-colour line writes four.
-inline void write_row(platform::Pc& pc, PictureState& state, platform::FarPtr destination,
-                      SourceCache& source) {
+[[gnu::always_inline]] inline void write_row(platform::Pc& pc, PictureState& state,
+                                             platform::FarPtr destination, SourceCache& source) {
     UnbankedStore store(pc, destination);
     if (state.header.compression == COMPRESSION_RLE) {
         decode_rle_row_into(state, destination.segment, store, source);
