@@ -89,56 +89,116 @@ inline uint32_t stored_count(int16_t i, uint32_t count, int16_t copy_count) {
     if (room <= 0) return 0;
     return static_cast<uint32_t>(room) < count ? static_cast<uint32_t>(room) : count;
 }
-}  // namespace row_detail
 
-// Decodes one run-length row into a store; returns the count of bytes decoded. The store
-// writes into `destination_segment`.
+// What a row has decoded and not stored yet, to be stored as one fill or one copy: runs of one
+// value that follow each other, or single bytes (literals, and runs of one: the format's escape
+// for a literal of C0h or above) that follow each other, into `stretch`. It is stored when
+// something else comes, at the row's end and before every fetch, so that a source that the row
+// may write reads what byte-by-byte decoding would.
 template <typename Store>
-[[gnu::always_inline]] inline int16_t decode_rle_row_into(PictureState& state,
-                                                          uint16_t destination_segment,
-                                                          Store& store, SourceCache& source) {
-    RowState& row = state.row;
-    const int16_t row_length = row.row_length, copy_count = row.copy_count;
-    const uint32_t data_end = row.data_end;
-    // The row stores up to here; a stretch of literals is looked ahead in the block up to it.
-    const int stored_row = std::min(row_length, copy_count);
-    // The source block being read, from `at` to `end`; the next one starts at `fetch_at`.
-    platform::FarPtr fetch_at = row.source;
+class PendingBytes {
+  public:
+    PendingBytes(Store& store, uint8_t* stretch) : store_(store), stretch_(stretch) {}
+
+    // A single byte at row index i.
+    void single(int16_t i, uint8_t v) {
+        if (run_ || waiting_ == STRETCH_BYTES || at_ + static_cast<int>(waiting_) != i) {
+            store();
+            at_ = i;
+            run_ = false;
+        }
+        stretch_[waiting_++] = v;
+    }
+    // After a single byte, the literals at `from` that follow it (up to the first run marker),
+    // at most `most` of them and as many as the stretch holds; their count.
+    uint32_t literals_after(const uint8_t* from, uint32_t most) {
+        most = std::min(most, STRETCH_BYTES - waiting_);
+        uint32_t k = 0;
+        while (k < most && (from[k] & RUN_MARKER) != RUN_MARKER) {
+            stretch_[waiting_ + k] = from[k];
+            ++k;
+        }
+        waiting_ += k;
+        return k;
+    }
+    // `count` bytes of value v from row index i on (at least one).
+    void run(int16_t i, uint32_t count, uint8_t v) {
+        if (!run_ || value_ != v || at_ + static_cast<int>(waiting_) != i) {
+            store();
+            at_ = i;
+            run_ = true;
+            value_ = v;
+        }
+        waiting_ += count;
+    }
+    void store() {
+        if (!waiting_) return;
+        if (run_)
+            store_.fill(at_, waiting_, value_);
+        else
+            store_.copy(at_, stretch_, waiting_);
+        waiting_ = 0;
+    }
+
+  private:
+    Store& store_;
+    uint8_t* stretch_;
+    uint32_t waiting_ = 0;
+    int16_t at_ = 0;
+    bool run_ = false;
+    uint8_t value_ = 0;
+};
+
+// Where a row's decoding stands in its source: the block being read, from `at` to `end`, and
+// where the next block starts.
+struct SourceCursor {
     const uint8_t* at = nullptr;
     const uint8_t* end = nullptr;
-    const auto fetch = [&] {
+    platform::FarPtr fetch_at;
+
+    void fetch(SourceCache& source, uint32_t data_end, uint16_t destination_segment) {
         uint32_t n = 0;
         at = source.bytes_at(fetch_at, data_end, destination_segment, &n);
         fetch_at.offset = static_cast<uint16_t>(fetch_at.offset + n);
         end = at + n;
-    };
-    // What is decoded waits to be stored as one fill or one copy: runs of one value that follow
-    // each other, or single bytes (literals, and runs of one: the format's escape for a literal
-    // of C0h or above) that follow each other. It is stored when something else comes, at the
-    // row's end and before every fetch, so that a source that the row may write reads what
-    // byte-by-byte decoding would.
-    std::array<uint8_t, row_detail::STRETCH_BYTES> stretch;
-    uint32_t waiting = 0;
-    int16_t waiting_at = 0;
-    bool waiting_run = false;
-    uint8_t run_value = 0;
-    const auto store_waiting = [&] {
-        if (!waiting) return;
-        if (waiting_run)
-            store.fill(waiting_at, waiting, run_value);
-        else
-            store.copy(waiting_at, stretch.data(), waiting);
-        waiting = 0;
-    };
+    }
+};
+
+// After a row: the source and the line advance move on by what it read (modulo 64 KiB, as both
+// words keep it): up to where the blocks it fetched end, less what is left of the last.
+inline void end_row(RowState& row, const SourceCursor& cursor) {
+    const auto left = static_cast<uint16_t>(cursor.end - cursor.at);
+    const auto read = static_cast<uint16_t>(cursor.fetch_at.offset - left - row.source.offset);
+    row.source.offset = static_cast<uint16_t>(row.source.offset + read);
+    row.line_advance = static_cast<uint16_t>(row.line_advance + read);
+}
+
+// Whether every byte that a row decodes is stored (copy_count >= row_length) and its index
+// stays below 32768 up to its last run's end: most rows.
+inline bool row_stores_all(int16_t row_length, int16_t copy_count) {
+    return row_length > 0 && copy_count >= row_length &&
+           row_length <= ROW_INDEX_LAST - RUN_COUNT_MASK;
+}
+
+// Decodes the row from index `i` on, whatever it is, nothing of it waiting to be stored;
+// returns the index reached.
+template <typename Store>
+[[gnu::noinline]] int16_t decode_rest_of_row(PictureState& state, uint16_t destination_segment,
+                                             Store& store, SourceCache& source,
+                                             SourceCursor& cursor, int16_t i) {
+    RowState& row = state.row;
+    const int16_t row_length = row.row_length, copy_count = row.copy_count;
+    // The row stores up to here; a stretch of literals is looked ahead in the block up to it.
+    const int stored_row = std::min(row_length, copy_count);
+    std::array<uint8_t, STRETCH_BYTES> stretch;
+    PendingBytes<Store> pending(store, stretch.data());
     const auto next = [&]() -> uint8_t {
-        if (at == end) {
-            store_waiting();
-            fetch();
+        if (cursor.at == cursor.end) {
+            pending.store();
+            cursor.fetch(source, row.data_end, destination_segment);
         }
-        return *at++;
+        return *cursor.at++;
     };
-    fetch();
-    int16_t i = 0;
     do {
         uint8_t v = next();
         int n = 1;
@@ -151,56 +211,87 @@ template <typename Store>
                 i = static_cast<int16_t>(i + 1);
                 continue;
             }
-            if (waiting_run || waiting == row_detail::STRETCH_BYTES ||
-                waiting_at + static_cast<int>(waiting) != i) {
-                store_waiting();
-                waiting_at = i;
-                waiting_run = false;
-            }
-            stretch[waiting++] = v;
+            pending.single(i, v);
             i = static_cast<int16_t>(i + 1);
             // The literals that follow in the block, as far as the row goes on and stores them.
-            uint32_t most = static_cast<uint32_t>(std::max(stored_row - i, 0));
-            most = std::min(
-                {most, row_detail::STRETCH_BYTES - waiting, static_cast<uint32_t>(end - at)});
-            uint32_t k = 0;
-            while (k < most && (at[k] & RUN_MARKER) != RUN_MARKER) {
-                stretch[waiting + k] = at[k];
-                ++k;
-            }
-            at += k;
-            waiting += k;
+            const uint32_t most = std::min(static_cast<uint32_t>(std::max(stored_row - i, 0)),
+                                           static_cast<uint32_t>(cursor.end - cursor.at));
+            const uint32_t k = pending.literals_after(cursor.at, most);
+            cursor.at += k;
             i = static_cast<int16_t>(i + static_cast<int>(k));
-        } else if (i + n - 1 <= row_detail::ROW_INDEX_LAST) {
-            const uint32_t stored =
-                row_detail::stored_count(i, static_cast<uint32_t>(n), copy_count);
-            if (stored) {
-                if (!waiting_run || run_value != v || waiting_at + static_cast<int>(waiting) != i) {
-                    store_waiting();
-                    waiting_at = i;
-                    waiting_run = true;
-                    run_value = v;
-                }
-                waiting += stored;
-            }
+        } else if (i + n - 1 <= ROW_INDEX_LAST) {
+            const uint32_t stored = stored_count(i, static_cast<uint32_t>(n), copy_count);
+            if (stored) pending.run(i, stored, v);
             i = static_cast<int16_t>(i + n);
         } else {
             // The index wraps inside the run: byte by byte.
-            store_waiting();
+            pending.store();
             for (int k = 0; k < n; ++k) {
                 if (i < copy_count) store.fill(i, 1, v);
                 i = static_cast<int16_t>(i + 1);
             }
         }
     } while (i < row_length);
-    store_waiting();
-    // What the row read (modulo 64 KiB, as both words keep it): up to where the blocks it
-    // fetched end, less what is left of the last.
-    const auto left = static_cast<uint16_t>(end - at);
-    const auto read = static_cast<uint16_t>(fetch_at.offset - left - row.source.offset);
-    row.source.offset = static_cast<uint16_t>(row.source.offset + read);
-    row.line_advance = static_cast<uint16_t>(row.line_advance + read);
+    pending.store();
     return i;
+}
+}  // namespace row_detail
+
+// Decodes one run-length row into a store; returns the count of bytes decoded. The store
+// writes into `destination_segment`. A row that stores all it decodes is swept from its block
+// here, as long as the block holds both bytes of a run; decode_rest_of_row does the rest, and
+// every other row.
+template <typename Store>
+[[gnu::always_inline]] inline int16_t decode_rle_row_into(PictureState& state,
+                                                          uint16_t destination_segment,
+                                                          Store& store, SourceCache& source) {
+    RowState& row = state.row;
+    const int row_length = row.row_length;
+    row_detail::SourceCursor cursor;
+    cursor.fetch_at = row.source;
+    cursor.fetch(source, row.data_end, destination_segment);
+    int i = 0;
+    if (row_detail::row_stores_all(row.row_length, row.copy_count)) {
+        std::array<uint8_t, row_detail::STRETCH_BYTES> stretch;
+        row_detail::PendingBytes<Store> pending(store, stretch.data());
+        const uint8_t* at = cursor.at;
+        const uint8_t* const end = cursor.end;
+        while (i < row_length && end - at >= 2) {
+            uint8_t v = *at++;
+            int n = 1;
+            if ((v & RUN_MARKER) == RUN_MARKER) {
+                n = v & RUN_COUNT_MASK;
+                v = *at++;
+            }
+            if (n == 1) {
+                pending.single(static_cast<int16_t>(i), v);
+                ++i;
+                const uint32_t most = std::min(static_cast<uint32_t>(row_length - i),
+                                               static_cast<uint32_t>(end - at));
+                const uint32_t k = pending.literals_after(at, most);
+                at += k;
+                i += static_cast<int>(k);
+            } else if (n > 0) {
+                // Only a row's last run reaches past its end: that much is stored.
+                pending.run(static_cast<int16_t>(i),
+                            static_cast<uint32_t>(std::min(n, row_length - i)), v);
+                i += n;
+            }
+        }
+        cursor.at = at;
+        if (i >= row_length) {
+            // The row's state first, so that little is kept across the store's call.
+            row_detail::end_row(row, cursor);
+            pending.store();
+            return static_cast<int16_t>(i);
+        }
+        pending.store();
+    }
+    // A row of no length still decodes one code, as the row's loop tests at its end.
+    i = row_detail::decode_rest_of_row(state, destination_segment, store, source, cursor,
+                                       static_cast<int16_t>(i));
+    row_detail::end_row(row, cursor);
+    return static_cast<int16_t>(i);
 }
 
 // Copies a raw row's copy_count bytes into a store; the source ends just past the row.

@@ -12,8 +12,10 @@ void Bus::attach_ports(const PortRange& range) {
     if (port_count_ == MAX_PORT_RANGES) throw std::length_error("the bus has no room for ports");
     const auto slot = static_cast<uint8_t>(port_count_++);
     ports_[slot] = range;
+    port_reads_[slot] = range.read;
+    port_writes_[slot] = range.write;
     for (uint32_t port = range.first; port <= range.last && port < DIRECT_PORTS; ++port) {
-        if (port_slots_[port] == NO_RANGE) port_slots_[port] = slot;
+        if (port_slots_[port] == NO_PORT_RANGE) port_slots_[port] = slot;
     }
 }
 

@@ -20,12 +20,15 @@ constexpr uint8_t OPEN_BUS = 0xFF;  // what an I/O port that no device answers r
 // A software interrupt's handler; without one, INT n returns at once (the vector's IRET).
 using InterruptHandler = void (*)(Pc& pc, Regs& regs);
 
+using PortRead = uint8_t (*)(MachineState& state, uint16_t port);
+using PortWrite = void (*)(MachineState& state, uint16_t port, uint8_t value);
+
 // A device's I/O ports, `first` to `last`. A write with no handler is dropped, a read with
 // none gives OPEN_BUS.
 struct PortRange {
     uint16_t first = 0, last = 0;
-    uint8_t (*read)(MachineState& state, uint16_t port) = nullptr;
-    void (*write)(MachineState& state, uint16_t port, uint8_t value) = nullptr;
+    PortRead read = nullptr;
+    PortWrite write = nullptr;
 };
 
 // What a span handler did with the bytes from `linear` on: it took the first `count` of them,
@@ -80,14 +83,18 @@ class Bus {
     InterruptHandler interrupt(uint8_t number) const { return interrupts_[number]; }
     EventSource event_source() const { return event_source_; }
 
-    // The range that `port` or `linear` (below 1 MiB) falls in, or null.
-    const PortRange* ports_at(uint16_t port) const {
-        if (port < DIRECT_PORTS) {
-            const uint8_t slot = port_slots_[port];
-            return slot == NO_RANGE ? nullptr : &ports_[slot];
-        }
-        return ports_beyond(port);
+    // The handler that reads or writes `port`, or null: nothing answers it there.
+    PortRead port_reader(uint16_t port) const {
+        if (port < DIRECT_PORTS) return port_reads_[port_slots_[port]];
+        const PortRange* range = ports_beyond(port);
+        return range ? range->read : nullptr;
     }
+    PortWrite port_writer(uint16_t port) const {
+        if (port < DIRECT_PORTS) return port_writes_[port_slots_[port]];
+        const PortRange* range = ports_beyond(port);
+        return range ? range->write : nullptr;
+    }
+    // The range that `linear` (below 1 MiB) falls in, or null.
     const MemoryRange* memory_at(uint32_t linear) const {
         const uint8_t slot = memory_pages_[linear >> MEMORY_PAGE_SHIFT];
         if (slot == NO_RANGE) return nullptr;
@@ -118,13 +125,18 @@ class Bus {
     static constexpr uint8_t NO_RANGE = 0xFF;
 
     std::array<InterruptHandler, 256> interrupts_{};
-    // The ports of the PC's own devices, below 400h, find their range in one step.
+    // The ports of the PC's own devices, below 400h, find their handlers in one step.
     static constexpr uint32_t DIRECT_PORTS = 0x400;
     const PortRange* ports_beyond(uint16_t port) const;
 
     std::array<PortRange, MAX_PORT_RANGES> ports_{};
     int port_count_ = 0;
-    std::array<uint8_t, DIRECT_PORTS> port_slots_ = no_ranges<DIRECT_PORTS>();  // into ports_
+    // By port, the range attached first on it, into the handlers by range: the last of them,
+    // NO_PORT_RANGE, has none.
+    static constexpr uint8_t NO_PORT_RANGE = MAX_PORT_RANGES;
+    std::array<uint8_t, DIRECT_PORTS> port_slots_ = slots_of<DIRECT_PORTS>(NO_PORT_RANGE);
+    std::array<PortRead, MAX_PORT_RANGES + 1> port_reads_{};
+    std::array<PortWrite, MAX_PORT_RANGES + 1> port_writes_{};
     std::array<MemoryRange, MAX_MEMORY_RANGES> memory_{};
     int memory_count_ = 0;
     std::array<uint8_t, MEMORY_PAGES> memory_pages_ = no_ranges<MEMORY_PAGES>();  // into memory_
@@ -141,10 +153,14 @@ class Bus {
         return ends;
     }
     template <uint32_t N>
-    static constexpr std::array<uint8_t, N> no_ranges() {
+    static constexpr std::array<uint8_t, N> slots_of(uint8_t slot) {
         std::array<uint8_t, N> slots{};
-        slots.fill(NO_RANGE);
+        slots.fill(slot);
         return slots;
+    }
+    template <uint32_t N>
+    static constexpr std::array<uint8_t, N> no_ranges() {
+        return slots_of<N>(NO_RANGE);
     }
 };
 

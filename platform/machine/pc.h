@@ -105,12 +105,11 @@ class Pc {
 
     // I/O ports.
     uint8_t in8(uint16_t port) {
-        const PortRange* range = bus_.ports_at(port);
-        return range && range->read ? range->read(state_, port) : OPEN_BUS;
+        const PortRead read = bus_.port_reader(port);
+        return read ? read(state_, port) : OPEN_BUS;
     }
     void out8(uint16_t port, uint8_t value) {
-        const PortRange* range = bus_.ports_at(port);
-        if (range && range->write) range->write(state_, port, value);
+        if (const PortWrite write = bus_.port_writer(port)) write(state_, port, value);
     }
     void out16(uint16_t port, uint16_t value);  // low byte to port, high byte to port + 1
 
