@@ -49,6 +49,7 @@ void Bus::index_runs() {
             end = range_end_[page + 1];
         range_end_[page] = end;
         next_answered = r.start > page * PAGE_BYTES ? r.start : page * PAGE_BYTES;
+        range_start_[page] = next_answered;
     }
 }
 

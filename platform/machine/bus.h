@@ -121,6 +121,15 @@ class Bus {
         return range;
     }
 
+    // The range that the whole run of `count` bytes from `linear` answers to, or null where
+    // the run is plain memory or meets more than one range's decoding.
+    const MemoryRange* span_range(uint32_t linear, uint32_t count) const {
+        const uint32_t page = linear >> MEMORY_PAGE_SHIFT;
+        const uint32_t end = range_end_[page];
+        if (linear < range_start_[page] || linear >= end || count > end - linear) return nullptr;
+        return &memory_[memory_pages_[page]];
+    }
+
   private:
     static constexpr uint8_t NO_RANGE = 0xFF;
 
@@ -143,6 +152,8 @@ class Bus {
     // Where runs end, by page: of the page's range, from inside its bounds (its end, or where
     // its pages stop); of plain memory, from the page's end on (where the next range begins).
     std::array<uint32_t, MEMORY_PAGES> range_end_{};
+    // Where the page's range begins in it; past the page's end where no range is on it.
+    std::array<uint32_t, MEMORY_PAGES> range_start_ = unmapped_ends();
     std::array<uint32_t, MEMORY_PAGES> plain_end_ = unmapped_ends();
     EventSource event_source_ = nullptr;
 

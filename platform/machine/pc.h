@@ -68,11 +68,10 @@ class Pc {
     void fill_linear(uint32_t linear, uint32_t count, uint8_t value) {
         if (count == 0) return;
         linear &= ADDRESS_MASK;
-        uint32_t n = count;
-        const MemoryRange* range = bus_.memory_run(linear, &n);
         uint32_t done = 0;
-        if (n == count && range && range->fill) {
-            const SpanPart part = range->fill(state_, linear, n, value);
+        const MemoryRange* range = bus_.span_range(linear, count);
+        if (range && range->fill) {
+            const SpanPart part = range->fill(state_, linear, count, value);
             if (part.taken) done = part.count;
             if (done == count) return;
         }
@@ -81,11 +80,10 @@ class Pc {
     void copy_in_linear(uint32_t linear, const uint8_t* source, uint32_t count) {
         if (count == 0) return;
         linear &= ADDRESS_MASK;
-        uint32_t n = count;
-        const MemoryRange* range = bus_.memory_run(linear, &n);
         uint32_t done = 0;
-        if (n == count && range && range->copy_in) {
-            const SpanPart part = range->copy_in(state_, linear, source, n);
+        const MemoryRange* range = bus_.span_range(linear, count);
+        if (range && range->copy_in) {
+            const SpanPart part = range->copy_in(state_, linear, source, count);
             if (part.taken) done = part.count;
             if (done == count) return;
         }

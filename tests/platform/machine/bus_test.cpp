@@ -65,6 +65,11 @@ struct ProbeDevice {
         ++memory_writes;
         return true;
     }
+    // A span handler that does the first byte of a run, as `write` would, and leaves the rest.
+    static platform::SpanPart fill(MachineState& s, uint32_t linear, uint32_t, uint8_t value) {
+        if (write(s, linear, value)) return {1, true};
+        return {1, false};
+    }
     static void reset() {
         std::fill(std::begin(ports), std::end(ports), uint8_t{0});
         port_reads = 0;
@@ -167,14 +172,16 @@ TEST(Bus, AMemoryPageAnswersToTheFirstRangeOnItWithinThatRangesBounds) {
 TEST(Bus, ARunMeetsEachRangeAndPlainMemoryAsItsBytesOneAtATimeWould) {
     const auto wired = [] {
         Bus bus;
-        bus.attach_memory({0xD0800, 0xD1800, ProbeDevice::read, ProbeDevice::write});
+        bus.attach_memory(
+            {0xD0800, 0xD1800, ProbeDevice::read, ProbeDevice::write, ProbeDevice::fill});
         bus.attach_memory({0xD1800, 0xD3000, nullptr, nullptr});  // shares page D1000h
         bus.attach_memory({0xF8000, 0x100000, ProbeDevice::read, nullptr});
         return bus;
     };
     const struct {
         uint32_t linear, count;
-    } runs[] = {{0xD0000, 0x4000}, {0xD17F0, 0x20}, {0xFFFF0, 0x20}, {0xD2FFF, 2}};
+    } runs[] = {{0xD0000, 0x4000}, {0xD17F0, 0x20}, {0xD1900, 0x10},
+                {0xD0900, 0x10},   {0xFFFF0, 0x20}, {0xD2FFF, 2}};
     for (const auto& run : runs) {
         for (int op = 0; op < 3; ++op) {
             std::vector<uint8_t> in(run.count), out_bytes(run.count), out_span(run.count);
