@@ -51,13 +51,13 @@ void load_16_colour_palette(platform::Pc& pc, const PictureState& state);
 void load_256_colour_dac(platform::Pc& pc, const PictureState& state);
 
 // The sequencer's index and data ports, and the index of its map mask: the planes that a write
-// reaches. Written before every plane row, inline.
+// reaches. Written before every plane row, inline: 02h to the index port, then the mask to the
+// data port, as one word OUT does.
 constexpr uint16_t SEQUENCER_INDEX_PORT = 0x3C4;
 constexpr uint16_t SEQUENCER_DATA_PORT = 0x3C5;
 constexpr uint8_t SEQ_MAP_MASK = 0x02;
 inline void set_map_mask(platform::Pc& pc, uint8_t mask) {
-    pc.out8(SEQUENCER_INDEX_PORT, SEQ_MAP_MASK);
-    pc.out8(SEQUENCER_DATA_PORT, mask);
+    pc.out16(SEQUENCER_INDEX_PORT, static_cast<uint16_t>(SEQ_MAP_MASK | mask << 8));
 }
 
 // The EGA colour value (rgbRGB) of an 8-bit palette entry.

@@ -27,9 +27,9 @@ const uint8_t* SourceCache::fetch(platform::FarPtr from, uint32_t data_end,
     count_ = 0;
     data_end_ = data_end;
     destination_segment_ = destination_segment;
-    uint32_t n = std::min(BLOCK_BYTES, platform::ADDRESS_SPACE_BYTES - linear);
+    uint32_t n = platform::ADDRESS_SPACE_BYTES - linear;
     if (linear >= data_end) {
-        *count = std::min(n, to_wrap);
+        *count = std::min({n, to_wrap, BLOCK_BYTES});
         std::memset(block_.data(), 0, *count);
         return block_.data();
     }
@@ -43,11 +43,11 @@ const uint8_t* SourceCache::fetch(platform::FarPtr from, uint32_t data_end,
         return block_.data();
     }
     n = std::min(n, (segment_start - linear) & platform::ADDRESS_MASK);
-    pc_.copy_out_linear(block_.data(), linear, n);
+    bytes_ = pc_.plain_memory(linear);
     base_ = linear;
     count_ = n;
     *count = std::min(n, to_wrap);
-    return block_.data();
+    return bytes_;
 }
 
 void decode_rle_row(platform::Pc& pc, PictureState& state, platform::FarPtr destination) {

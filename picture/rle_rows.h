@@ -15,11 +15,11 @@ namespace picture {
 // a damaged or short file reads as zeros.
 uint8_t read_source_byte(platform::Pc& pc, PictureState& state);
 
-// The picture's bytes as the rows read them (past the end of the data, zeros), fetched from
-// memory a block at a time and kept from row to row while a picture is drawn. A block holds
-// plain memory outside the segment that the rows write into, which nothing writes meanwhile:
-// the rows store into their segment only, and between them the program only writes ports.
-// Other bytes are read one at a time, when they are needed, as byte reads would.
+// The picture's bytes as the rows read them (past the end of the data, zeros), found in memory
+// a stretch at a time and kept from row to row while a picture is drawn. A stretch is plain
+// memory outside the segment that the rows write into, which nothing writes meanwhile: the rows
+// store into their segment only, and between them the program only writes ports. It is read
+// where it lies. Other bytes are read one at a time, when they are needed, as byte reads would.
 class SourceCache {
   public:
     explicit SourceCache(platform::Pc& pc) : pc_(pc) {}
@@ -32,7 +32,7 @@ class SourceCache {
         if (into < count_ && destination_segment == destination_segment_ && data_end == data_end_) {
             const uint32_t to_wrap = platform::SEGMENT_BYTES - from.offset;
             *count = count_ - into < to_wrap ? count_ - into : to_wrap;
-            return &block_[into];
+            return bytes_ + into;
         }
         return fetch(from, data_end, destination_segment, count);
     }
@@ -45,10 +45,12 @@ class SourceCache {
                          uint32_t* count);
 
     platform::Pc& pc_;
-    uint32_t base_ = 0, count_ = 0;  // the block holds linear addresses base_ to base_ + count_
+    // The stretch: linear addresses base_ to base_ + count_, at bytes_.
+    uint32_t base_ = 0, count_ = 0;
+    const uint8_t* bytes_ = nullptr;
     uint32_t data_end_ = 0;
     uint16_t destination_segment_ = 0;
-    std::array<uint8_t, BLOCK_BYTES> block_;
+    std::array<uint8_t, BLOCK_BYTES> block_;  // zeros past the data, or one byte read
 };
 
 // A row writer's store (a template parameter) takes `count` bytes from row index `i` on, all

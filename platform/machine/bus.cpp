@@ -14,6 +14,7 @@ void Bus::attach_ports(const PortRange& range) {
     ports_[slot] = range;
     port_reads_[slot] = range.read;
     port_writes_[slot] = range.write;
+    port_writes16_[slot] = range.write16;
     for (uint32_t port = range.first; port <= range.last && port < DIRECT_PORTS; ++port) {
         if (port_slots_[port] == NO_PORT_RANGE) port_slots_[port] = slot;
     }

@@ -22,13 +22,17 @@ using InterruptHandler = void (*)(Pc& pc, Regs& regs);
 
 using PortRead = uint8_t (*)(MachineState& state, uint16_t port);
 using PortWrite = void (*)(MachineState& state, uint16_t port, uint8_t value);
+using PortWrite16 = void (*)(MachineState& state, uint16_t port, uint16_t value);
 
 // A device's I/O ports, `first` to `last`. A write with no handler is dropped, a read with
-// none gives OPEN_BUS.
+// none gives OPEN_BUS. `write16`, where a device has it, takes a word written to a port whose
+// next port is the range's too, as `write` would take its low byte there, then its high byte
+// at the next port (an index register and its data, set by one OUT DX,AX).
 struct PortRange {
     uint16_t first = 0, last = 0;
     PortRead read = nullptr;
     PortWrite write = nullptr;
+    PortWrite16 write16 = nullptr;
 };
 
 // What a span handler did with the bytes from `linear` on: it took the first `count` of them,
@@ -94,6 +98,15 @@ class Bus {
         const PortRange* range = ports_beyond(port);
         return range ? range->write : nullptr;
     }
+    // The handler of a word written to `port` and the port after it, where one range answers
+    // both and has one; else null (the word goes as two bytes).
+    PortWrite16 port_writer16(uint16_t port) const {
+        if (uint32_t{port} + 1 < DIRECT_PORTS) {
+            const uint8_t slot = port_slots_[port];
+            return slot == port_slots_[port + 1] ? port_writes16_[slot] : nullptr;
+        }
+        return nullptr;
+    }
     // The range that `linear` (below 1 MiB) falls in, or null.
     const MemoryRange* memory_at(uint32_t linear) const {
         const uint8_t slot = memory_pages_[linear >> MEMORY_PAGE_SHIFT];
@@ -146,6 +159,7 @@ class Bus {
     std::array<uint8_t, DIRECT_PORTS> port_slots_ = slots_of<DIRECT_PORTS>(NO_PORT_RANGE);
     std::array<PortRead, MAX_PORT_RANGES + 1> port_reads_{};
     std::array<PortWrite, MAX_PORT_RANGES + 1> port_writes_{};
+    std::array<PortWrite16, MAX_PORT_RANGES + 1> port_writes16_{};
     std::array<MemoryRange, MAX_MEMORY_RANGES> memory_{};
     int memory_count_ = 0;
     std::array<uint8_t, MEMORY_PAGES> memory_pages_ = no_ranges<MEMORY_PAGES>();  // into memory_

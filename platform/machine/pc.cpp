@@ -142,11 +142,6 @@ void Pc::write16(uint16_t segment, uint16_t offset, uint16_t value) {
     write8(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
 }
 
-void Pc::out16(uint16_t port, uint16_t value) {
-    out8(port, static_cast<uint8_t>(value));
-    out8(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
-}
-
 void Pc::disable_interrupts() {
     services_.interrupts_enabled = false;
 }

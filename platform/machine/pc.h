@@ -109,7 +109,15 @@ class Pc {
     void out8(uint16_t port, uint8_t value) {
         if (const PortWrite write = bus_.port_writer(port)) write(state_, port, value);
     }
-    void out16(uint16_t port, uint16_t value);  // low byte to port, high byte to port + 1
+    // Low byte to port, high byte to port + 1.
+    void out16(uint16_t port, uint16_t value) {
+        if (const PortWrite16 write = bus_.port_writer16(port)) {
+            write(state_, port, value);
+            return;
+        }
+        out8(port, static_cast<uint8_t>(value));
+        out8(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+    }
 
     // The interrupt flag (CLI / STI). STI delivers what waited meanwhile.
     void disable_interrupts();
@@ -129,12 +137,14 @@ class Pc {
     const MachineState& state() const { return state_; }
     ProcessServices& services() { return services_; }
     const Bus& bus() const { return bus_; }
+    // The bytes of plain memory from `linear` on, for a reader that knows from the bus that no
+    // device answers them (memory_run) and reads them where they lie.
+    const uint8_t* plain_memory(uint32_t linear) const;
 
   private:
     void fill_pieces(uint32_t linear, uint32_t count, uint8_t value);
     void copy_in_pieces(uint32_t linear, const uint8_t* source, uint32_t count);
     void copy_out_pieces(uint8_t* destination, uint32_t linear, uint32_t count) const;
-    const uint8_t* plain_memory(uint32_t linear) const;
     void fill_wrapping(FarPtr destination, uint32_t count, uint8_t value);
     void copy_in_wrapping(FarPtr destination, const uint8_t* source, uint32_t count);
     void copy_out_wrapping(uint8_t* destination, FarPtr source, uint32_t count) const;

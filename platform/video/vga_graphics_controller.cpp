@@ -44,4 +44,10 @@ void graphics_port_write(MachineState& s, uint16_t port, uint8_t value) {
     if (adapter_is_ega_class(s.config.adapter)) graphics_controller_write(s, port, value);
 }
 
+void graphics_port_write16(MachineState& s, uint16_t port, uint16_t value) {
+    if (!adapter_is_ega_class(s.config.adapter)) return;
+    graphics_controller_write(s, port, static_cast<uint8_t>(value));
+    graphics_controller_write(s, static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+}
+
 }  // namespace platform

@@ -68,8 +68,10 @@ void graphics_controller_write(MachineState& state, uint16_t port, uint8_t value
 // them for every plane row: the board wires them on their own, ahead of the adapter's others.
 uint8_t sequencer_port_read(MachineState& state, uint16_t port);
 void sequencer_port_write(MachineState& state, uint16_t port, uint8_t value);
+void sequencer_port_write16(MachineState& state, uint16_t port, uint16_t value);
 uint8_t graphics_port_read(MachineState& state, uint16_t port);
 void graphics_port_write(MachineState& state, uint16_t port, uint8_t value);
+void graphics_port_write16(MachineState& state, uint16_t port, uint16_t value);
 
 uint8_t attribute_read(MachineState& state, uint16_t port);
 void attribute_write(MachineState& state, uint8_t value);

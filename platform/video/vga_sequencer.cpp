@@ -47,4 +47,10 @@ void sequencer_port_write(MachineState& s, uint16_t port, uint8_t value) {
     if (adapter_is_ega_class(s.config.adapter)) sequencer_write(s, port, value);
 }
 
+void sequencer_port_write16(MachineState& s, uint16_t port, uint16_t value) {
+    if (!adapter_is_ega_class(s.config.adapter)) return;
+    sequencer_write(s, port, static_cast<uint8_t>(value));
+    sequencer_write(s, static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+}
+
 }  // namespace platform
