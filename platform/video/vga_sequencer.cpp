@@ -47,10 +47,11 @@ void sequencer_port_write(MachineState& s, uint16_t port, uint8_t value) {
     if (adapter_is_ega_class(s.config.adapter)) sequencer_write(s, port, value);
 }
 
-void sequencer_port_write16(MachineState& s, uint16_t port, uint16_t value) {
+void sequencer_port_write16(MachineState& s, uint16_t, uint16_t value) {
     if (!adapter_is_ega_class(s.config.adapter)) return;
-    sequencer_write(s, port, static_cast<uint8_t>(value));
-    sequencer_write(s, static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+    // The range is the index port and the data port: a word can only start at the index.
+    s.video.sequencer.index = static_cast<uint8_t>(value);
+    sequencer_write(s, SEQUENCER_DATA_PORT, static_cast<uint8_t>(value >> 8));
 }
 
 }  // namespace platform
