@@ -274,10 +274,18 @@ template <typename Store>
                 at += k;
                 i += static_cast<int>(k);
             } else if (n > 0) {
-                // Only a row's last run reaches past its end: that much is stored.
+                // The runs of the same value that follow in the block go with it (a run of one
+                // is a literal; a run of none adds nothing). Only a row's last run reaches past
+                // its end: that much is stored.
+                int run_end = i + n;
+                while (run_end < row_length && end - at >= 2 && at[1] == v &&
+                       (at[0] & RUN_MARKER) == RUN_MARKER && (at[0] & RUN_COUNT_MASK) != 1) {
+                    run_end += at[0] & RUN_COUNT_MASK;
+                    at += 2;
+                }
                 pending.run(static_cast<int16_t>(i),
-                            static_cast<uint32_t>(std::min(n, row_length - i)), v);
-                i += n;
+                            static_cast<uint32_t>(std::min(run_end, row_length) - i), v);
+                i = run_end;
             }
         }
         cursor.at = at;

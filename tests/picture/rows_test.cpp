@@ -123,8 +123,9 @@ struct DecodeCase {
     const char* what;
     FarPtr source, destination;
     int16_t row_length, copy_count;
-    uint32_t data_bytes;  // from the source's start to the end of the data
-    uint8_t mode = 0x03;  // the video mode both machines are in
+    uint32_t data_bytes;              // from the source's start to the end of the data
+    uint8_t mode = 0x03;              // the video mode both machines are in
+    bool runs_of_two_values = false;  // runs only, of every count, that often repeat a value
 };
 
 // Random rows of literals, runs of every count and runs of one, decoded both ways: the same
@@ -168,18 +169,34 @@ TEST(PictureRows, SpansStoreWhatTheByteRuleStores) {
          640,
          0x8000,
          0x12},
+        {"runs of one value after each other, with runs of one and of none among them",
+         {0x0100, 0x3000},
+         {0x0000, 0x5000},
+         640,
+         640,
+         0x8000,
+         0x03,
+         true},
+        {"the same, clipped", {0x0100, 0x3000}, {0x0000, 0x5000}, 400, 320, 0x8000, 0x03, true},
     };
     std::mt19937 random(11);
     for (const DecodeCase& c : cases) {
         for (int round = 0; round < 4; ++round) {
             Machine bytes, spans;
             std::vector<uint8_t> data(0x40000);
-            for (uint8_t& b : data) {
+            for (size_t k = 0; k < data.size(); ++k) {
                 const uint32_t r = random();
+                if (c.runs_of_two_values) {
+                    // A run's code, then its value: 11h or C5h.
+                    data[k] = static_cast<uint8_t>(k % 2 == 0 ? 0xC0 | r % 64
+                                                   : r % 2    ? 0x11
+                                                              : 0xC5);
+                    continue;
+                }
                 // Mostly literals, a run in eight, a run of one in eight.
-                b = static_cast<uint8_t>(r % 8 == 0   ? 0xC0 | (r >> 8) % 64
-                                         : r % 8 == 1 ? 0xC1
-                                                      : (r >> 8) % 0xC0);
+                data[k] = static_cast<uint8_t>(r % 8 == 0   ? 0xC0 | (r >> 8) % 64
+                                               : r % 8 == 1 ? 0xC1
+                                                            : (r >> 8) % 0xC0);
             }
             for (Machine* m : {&bytes, &spans}) {
                 m->intr(0x10, platform_test::ax_call(c.mode));
