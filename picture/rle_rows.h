@@ -288,13 +288,16 @@ template <typename Store>
                 i = run_end;
             }
         }
-        cursor.at = at;
         if (i >= row_length) {
-            // The row's state first, so that little is kept across the store's call.
-            row_detail::end_row(row, cursor);
+            // The row read what it swept, from its first block. Its state first, so that little
+            // is kept across the store's call.
+            const auto read = static_cast<uint16_t>(at - cursor.at);
+            row.source.offset = static_cast<uint16_t>(row.source.offset + read);
+            row.line_advance = static_cast<uint16_t>(row.line_advance + read);
             pending.store();
             return static_cast<int16_t>(i);
         }
+        cursor.at = at;
         pending.store();
     }
     // A row of no length still decodes one code, as the row's loop tests at its end.
