@@ -103,7 +103,7 @@ class PendingBytes {
     PendingBytes(Store& store, uint8_t* stretch) : store_(store), stretch_(stretch) {}
 
     // A single byte at row index i.
-    void single(int16_t i, uint8_t v) {
+    void single(int i, uint8_t v) {
         if (run_ || waiting_ == STRETCH_BYTES || at_ + static_cast<int>(waiting_) != i) {
             store();
             at_ = i;
@@ -124,7 +124,7 @@ class PendingBytes {
         return k;
     }
     // `count` bytes of value v from row index i on (at least one).
-    void run(int16_t i, uint32_t count, uint8_t v) {
+    void run(int i, uint32_t count, uint8_t v) {
         if (!run_ || value_ != v || at_ + static_cast<int>(waiting_) != i) {
             store();
             at_ = i;
@@ -136,9 +136,9 @@ class PendingBytes {
     void store() {
         if (!waiting_) return;
         if (run_)
-            store_.fill(at_, waiting_, value_);
+            store_.fill(static_cast<int16_t>(at_), waiting_, value_);
         else
-            store_.copy(at_, stretch_, waiting_);
+            store_.copy(static_cast<int16_t>(at_), stretch_, waiting_);
         waiting_ = 0;
     }
 
@@ -146,7 +146,7 @@ class PendingBytes {
     Store& store_;
     uint8_t* stretch_;
     uint32_t waiting_ = 0;
-    int16_t at_ = 0;
+    int at_ = 0;  // a row index, from -32768 to 32767
     bool run_ = false;
     uint8_t value_ = 0;
 };
@@ -266,7 +266,7 @@ template <typename Store>
                 v = *at++;
             }
             if (n == 1) {
-                pending.single(static_cast<int16_t>(i), v);
+                pending.single(i, v);
                 ++i;
                 const uint32_t most = std::min(static_cast<uint32_t>(row_length - i),
                                                static_cast<uint32_t>(end - at));
@@ -283,8 +283,7 @@ template <typename Store>
                     run_end += at[0] & RUN_COUNT_MASK;
                     at += 2;
                 }
-                pending.run(static_cast<int16_t>(i),
-                            static_cast<uint32_t>(std::min(run_end, row_length) - i), v);
+                pending.run(i, static_cast<uint32_t>(std::min(run_end, row_length) - i), v);
                 i = run_end;
             }
         }
