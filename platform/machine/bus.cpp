@@ -18,6 +18,12 @@ void Bus::attach_ports(const PortRange& range) {
     for (uint32_t port = range.first; port <= range.last && port < DIRECT_PORTS; ++port) {
         if (port_slots_[port] == NO_PORT_RANGE) port_slots_[port] = slot;
     }
+    // The words that start at the range's ports or just before it.
+    const uint32_t first_word = range.first > 0 ? range.first - 1u : 0u;
+    for (uint32_t port = first_word; port <= range.last && port + 1 < DIRECT_PORTS; ++port) {
+        const uint8_t s = port_slots_[port];
+        word_slots_[port] = s == port_slots_[port + 1] ? s : NO_PORT_RANGE;
+    }
 }
 
 void Bus::attach_memory(const MemoryRange& range) {

@@ -101,11 +101,7 @@ class Bus {
     // The handler of a word written to `port` and the port after it, where one range answers
     // both and has one; else null (the word goes as two bytes).
     PortWrite16 port_writer16(uint16_t port) const {
-        if (uint32_t{port} + 1 < DIRECT_PORTS) {
-            const uint8_t slot = port_slots_[port];
-            return slot == port_slots_[port + 1] ? port_writes16_[slot] : nullptr;
-        }
-        return nullptr;
+        return port < DIRECT_PORTS ? port_writes16_[word_slots_[port]] : nullptr;
     }
     // The range that `linear` (below 1 MiB) falls in, or null.
     const MemoryRange* memory_at(uint32_t linear) const {
@@ -157,6 +153,8 @@ class Bus {
     // NO_PORT_RANGE, has none.
     static constexpr uint8_t NO_PORT_RANGE = MAX_PORT_RANGES;
     std::array<uint8_t, DIRECT_PORTS> port_slots_ = slots_of<DIRECT_PORTS>(NO_PORT_RANGE);
+    // By port, the range that answers it and the port after it, for a word.
+    std::array<uint8_t, DIRECT_PORTS> word_slots_ = slots_of<DIRECT_PORTS>(NO_PORT_RANGE);
     std::array<PortRead, MAX_PORT_RANGES + 1> port_reads_{};
     std::array<PortWrite, MAX_PORT_RANGES + 1> port_writes_{};
     std::array<PortWrite16, MAX_PORT_RANGES + 1> port_writes16_{};
