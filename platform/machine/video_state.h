@@ -4,6 +4,7 @@
 // window at A000h. What the registers do is the adapter's, in platform/video.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace platform {
@@ -11,6 +12,13 @@ namespace platform {
 constexpr uint32_t VIDEO_MEMORY_BYTES = 0x80000;  // 512 KiB: four planes, or 640 x 480 x 256
 constexpr uint32_t PLANE_BYTES = 0x10000;         // one EGA/VGA bit plane
 constexpr int PLANE_COUNT = 4;
+constexpr int MAP_MASKS = 1 << PLANE_COUNT;  // the values of the map mask's plane bits
+constexpr int8_t NO_PLAIN_PLANE = -1;
+constexpr std::array<int8_t, MAP_MASKS> no_plain_planes() {
+    std::array<int8_t, MAP_MASKS> planes{};
+    planes.fill(NO_PLAIN_PLANE);
+    return planes;
+}
 constexpr int DAC_ENTRIES = 256;
 constexpr int SEQUENCER_REGISTERS = 0x10;
 constexpr int GRAPHICS_REGISTERS = 0x10;
@@ -86,10 +94,10 @@ struct VideoState {
     SvgaBankRegs svga;
     uint8_t latches[PLANE_COUNT] = {};  // loaded by every read of planar memory
     // Kept from the registers by every write to those it follows from (update_plain_planes):
-    // the planes that store a CPU write's byte as it comes, through an EGA/VGA's planar graphics
-    // window (the graphics controller's write mode, rotation, function, bit mask and set/reset,
-    // the memory map, chain 4). Those of them in the map mask receive the byte.
-    uint8_t plain_planes = 0;
+    // by map mask, the one plane that stores a CPU write's byte as it comes through an
+    // EGA/VGA's planar graphics window (by the graphics controller's write mode, rotation,
+    // function, bit mask and set/reset, the memory map, chain 4), or NO_PLAIN_PLANE.
+    std::array<int8_t, MAP_MASKS> plain_plane_by_mask = no_plain_planes();
     uint8_t memory[VIDEO_MEMORY_BYTES];  // zero from clear_machine
     TeleprinterState teleprinter;        // with --adapter=none only
 };

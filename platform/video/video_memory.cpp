@@ -178,9 +178,7 @@ SpanPart outside_window(const MachineState& s, uint32_t linear, uint32_t count) 
 // The plane that a run to the planar graphics window stores as it comes, alone, or -1: the
 // rows of a 16-colour picture, written a plane at a time.
 int plain_write_plane(const VideoState& v) {
-    const uint8_t map_mask = v.sequencer.regs[SEQ_MAP_MASK] & ALL_PLANES_MASK;
-    if (!(map_mask & v.plain_planes) || (map_mask & (map_mask - 1))) return -1;
-    return std::countr_zero(map_mask);
+    return v.plain_plane_by_mask[v.sequencer.regs[SEQ_MAP_MASK] & ALL_PLANES_MASK];
 }
 
 // The EGA/VGA graphics window: the adapter's memory answers every address of it.
@@ -241,7 +239,13 @@ uint32_t linear_index(const MachineState& s, uint32_t offset, bool for_write) {
 
 void update_plain_planes(MachineState& s) {
     VideoState& v = s.video;
-    v.plain_planes = window_mapped(s) && !chain_4(s) ? planes_taking_bytes(v) & ALL_PLANES_MASK : 0;
+    const uint8_t plain = window_mapped(s) && !chain_4(s) ? planes_taking_bytes(v) : 0;
+    for (int mask = 0; mask < MAP_MASKS; ++mask) {
+        const bool one_plain_plane = (mask & plain) && !(mask & (mask - 1));
+        v.plain_plane_by_mask[mask] = one_plain_plane
+                                          ? static_cast<int8_t>(std::countr_zero(unsigned(mask)))
+                                          : NO_PLAIN_PLANE;
+    }
 }
 
 bool video_memory_claims(const MachineState& s, uint32_t linear) {

@@ -19,7 +19,7 @@ constexpr uint32_t COLOUR_MEMORY_START = 0xB8000;
 constexpr uint32_t VIDEO_MEMORY_END = 0xC0000;
 constexpr uint8_t ABSENT_MEMORY = 0xFF;  // what a read of an empty address gives
 
-// Works out VideoState::plain_planes from the adapter and the registers: every change to the
+// Works out VideoState::plain_plane_by_mask from the adapter and the registers: every change to the
 // graphics controller's registers or the sequencer's memory mode calls it.
 void update_plain_planes(MachineState& state);
 
