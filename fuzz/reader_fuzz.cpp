@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::FeedServices services(input.control, {reader::reader_main, NESTED_READERS});
     platform::ProgramStart start = loaded.start;
     start.started_from_host = true;
-    platform::Pc pc(*state, services, start, platform::board_bus());
+    platform::Pc pc(*state, services, start, platform::board_bus(state->config));
     fuzz::run_entry(reader::reader_main, pc);
     fuzz::render_last_screen(*state);
     return 0;

@@ -60,7 +60,7 @@ void power_on_devices(MachineState& state) {
 
 }  // namespace
 
-Bus board_bus() {
+Bus board_bus(const MachineConfig& config) {
     Bus bus;
     bus.attach_interrupt(INT_VIDEO, video_bios);
     bus.attach_interrupt(INT_KEYBOARD, keyboard_bios);
@@ -68,11 +68,14 @@ Bus board_bus() {
     bus.attach_interrupt(INT_TERMINATE, [](Pc& pc, Regs&) { dos_terminate(pc); });
     bus.attach_interrupt(INT_DOS, dos_services);
     bus.attach_interrupt(INT_MOUSE, mouse_driver);
-    // The plane registers first, so that they answer without the adapter's other groups.
-    bus.attach_ports({SEQUENCER_INDEX_PORT, SEQUENCER_DATA_PORT, sequencer_port_read,
-                      sequencer_port_write, sequencer_port_write16});
-    bus.attach_ports({GRAPHICS_INDEX_PORT, GRAPHICS_DATA_PORT, graphics_port_read,
-                      graphics_port_write, graphics_port_write16});
+    // An EGA's or a VGA's plane registers first, so that they answer without the adapter's
+    // other groups.
+    if (adapter_is_ega_class(config.adapter)) {
+        bus.attach_ports({SEQUENCER_INDEX_PORT, SEQUENCER_DATA_PORT, sequencer_read,
+                          sequencer_write, sequencer_port_write16});
+        bus.attach_ports({GRAPHICS_INDEX_PORT, GRAPHICS_DATA_PORT, graphics_controller_read,
+                          graphics_controller_write, graphics_port_write16});
+    }
     bus.attach_ports({VIDEO_PORTS_FIRST, VIDEO_PORTS_LAST, video_port_read, video_port_write});
     bus.attach_ports(
         {ATI_EXTENDED_PORT, ATI_EXTENDED_DATA_PORT, video_port_read, video_port_write});

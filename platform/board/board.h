@@ -13,10 +13,11 @@
 
 namespace platform {
 
-// The wiring that a program's Pc is made with: INT 10h, 16h and 1Ah to the BIOS, INT 20h and
-// 21h to DOS, INT 33h to the mouse driver; the display adapter's ports and its memory from
-// A0000h; the ROMs from C0000h; the mouse driver's reports as the events.
-Bus board_bus();
+// The wiring that a program's Pc is made with, for the machine of `config`: INT 10h, 16h and
+// 1Ah to the BIOS, INT 20h and 21h to DOS, INT 33h to the mouse driver; the display adapter's
+// ports (an EGA's or a VGA's plane registers on their own) and its memory from A0000h; the ROMs
+// from C0000h; the mouse driver's reports as the events.
+Bus board_bus(const MachineConfig& config);
 
 // Powers `state` on with `config`, as the PC stands after its self test and DOS's start: the
 // BIOS data area, the interrupt vectors and the first video mode, the adapter's option ROM,

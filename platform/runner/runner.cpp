@@ -144,7 +144,7 @@ int run_attached(const char* description, ProgramEntry entry) {
     start.psp_segment = static_cast<uint16_t>(psp);
     start.image_segment = static_cast<uint16_t>(image);
     start.image_bytes = bytes;
-    Pc pc(machine.state(), services, start, board_bus());
+    Pc pc(machine.state(), services, start, board_bus(machine.state().config));
     return run_entry(entry, pc).code;
 }
 
@@ -304,7 +304,7 @@ int run_first_program(int argc, char** argv, ProgramEntry entry, bool carries_im
     HostProcess services(machine);
     ProgramStart start = loaded.start;
     start.started_from_host = true;
-    Pc pc(*state, services, start, board_bus());
+    Pc pc(*state, services, start, board_bus(state->config));
     const ProgramOutcome outcome = run_entry(entry, pc);
     if (outcome.chain_ended) {
         frontend->chain_terminated(outcome.code);

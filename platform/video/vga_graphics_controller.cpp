@@ -3,8 +3,6 @@
 #include "platform/machine/machine_state.h"
 #include "platform/video/vga_registers.h"
 #include "platform/video/video_memory.h"
-#include "platform/video/video_modes.h"
-#include "platform/video/video_ports.h"
 
 namespace platform {
 
@@ -36,16 +34,7 @@ void graphics_controller_write(MachineState& s, uint16_t port, uint8_t value) {
     update_plain_planes(s);
 }
 
-uint8_t graphics_port_read(MachineState& s, uint16_t port) {
-    return adapter_is_ega_class(s.config.adapter) ? graphics_controller_read(s, port) : PORT_ABSENT;
-}
-
-void graphics_port_write(MachineState& s, uint16_t port, uint8_t value) {
-    if (adapter_is_ega_class(s.config.adapter)) graphics_controller_write(s, port, value);
-}
-
 void graphics_port_write16(MachineState& s, uint16_t, uint16_t value) {
-    if (!adapter_is_ega_class(s.config.adapter)) return;
     // The range is the index port and the data port: a word can only start at the index.
     s.video.graphics.index = static_cast<uint8_t>(value);
     graphics_controller_write(s, GRAPHICS_DATA_PORT, static_cast<uint8_t>(value >> 8));

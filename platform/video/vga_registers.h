@@ -63,14 +63,10 @@ void sequencer_write(MachineState& state, uint16_t port, uint8_t value);
 uint8_t graphics_controller_read(MachineState& state, uint16_t port);
 void graphics_controller_write(MachineState& state, uint16_t port, uint8_t value);
 
-// The sequencer's ports (3C4h-3C5h) and the graphics controller's (3CEh-3CFh) as the bus sees
-// them: an EGA's or a VGA's registers, absent on the other adapters. A 16-colour program writes
-// them for every plane row: the board wires them on their own, ahead of the adapter's others.
-uint8_t sequencer_port_read(MachineState& state, uint16_t port);
-void sequencer_port_write(MachineState& state, uint16_t port, uint8_t value);
+// A word to the sequencer's ports (3C4h-3C5h) or to the graphics controller's (3CEh-3CFh): its
+// index, then its data. A 16-colour program writes them for every plane row: the board wires
+// these registers on their own for an EGA or a VGA, ahead of the adapter's other ports.
 void sequencer_port_write16(MachineState& state, uint16_t port, uint16_t value);
-uint8_t graphics_port_read(MachineState& state, uint16_t port);
-void graphics_port_write(MachineState& state, uint16_t port, uint8_t value);
 void graphics_port_write16(MachineState& state, uint16_t port, uint16_t value);
 
 uint8_t attribute_read(MachineState& state, uint16_t port);

@@ -3,8 +3,6 @@
 #include "platform/machine/machine_state.h"
 #include "platform/video/vga_registers.h"
 #include "platform/video/video_memory.h"
-#include "platform/video/video_modes.h"
-#include "platform/video/video_ports.h"
 
 namespace platform {
 
@@ -39,16 +37,7 @@ void sequencer_write(MachineState& s, uint16_t port, uint8_t value) {
     if (index == SEQ_MEMORY_MODE) update_plain_planes(s);
 }
 
-uint8_t sequencer_port_read(MachineState& s, uint16_t port) {
-    return adapter_is_ega_class(s.config.adapter) ? sequencer_read(s, port) : PORT_ABSENT;
-}
-
-void sequencer_port_write(MachineState& s, uint16_t port, uint8_t value) {
-    if (adapter_is_ega_class(s.config.adapter)) sequencer_write(s, port, value);
-}
-
 void sequencer_port_write16(MachineState& s, uint16_t, uint16_t value) {
-    if (!adapter_is_ega_class(s.config.adapter)) return;
     // The range is the index port and the data port: a word can only start at the index.
     s.video.sequencer.index = static_cast<uint8_t>(value);
     sequencer_write(s, SEQUENCER_DATA_PORT, static_cast<uint8_t>(value >> 8));

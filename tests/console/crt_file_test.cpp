@@ -273,7 +273,7 @@ TEST(DosFileServices, EachProgramHasAFileTableOfItsOwn) {
         const platform::LoadResult second = platform::load_native_program(m.state(), request);
         ASSERT_EQ(second.error, 0) << second.reason;
         platform_test::StubServices services;
-        platform::Pc pc(m.state(), services, second.start, platform::board_bus());
+        platform::Pc pc(m.state(), services, second.start, platform::board_bus(m.state().config));
         for (int i = 0; i < FREE_HANDLES; ++i)
             ASSERT_GE(open_for_reading(pc, data), 0) << "second program, file " << i;
         EXPECT_EQ(open_descriptors(), descriptors_before + FREE_HANDLES);

@@ -55,7 +55,7 @@ class Machine {
 
     // From now on the Pc is that of the program that load_program left behind.
     void run_as(const ProgramStart& start) {
-        pc_ = std::make_unique<Pc>(state(), services_, start, platform::board_bus());
+        pc_ = std::make_unique<Pc>(state(), services_, start, platform::board_bus(state().config));
     }
 
     // INT n with the given registers; the registers it hands back.

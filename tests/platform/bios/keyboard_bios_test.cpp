@@ -224,7 +224,7 @@ TEST(KeyboardBios, AHarnessInTheProgramsThreadIsAskedForInputWhenNoneWaits) {
     Machine m;
     FeedingServices services;
     services.keys = {ESC, ENTER};
-    Pc pc(m.state(), services, ProgramStart{}, platform::board_bus());
+    Pc pc(m.state(), services, ProgramStart{}, platform::board_bus(m.state().config));
     Regs r = ax_call(0x0000);
     pc.intr(0x16, r);
     EXPECT_EQ(r.ax, ENTER);

@@ -68,7 +68,7 @@ class DosExecute : public ::testing::Test {
         ASSERT_EQ(
             platform::arena_resize(m_.state(), parent.start.psp_segment, PARENT_PARAGRAPHS).error,
             0);
-        pc_.emplace(m_.state(), services_, parent.start, platform::board_bus());
+        pc_.emplace(m_.state(), services_, parent.start, platform::board_bus(m_.state().config));
         m_.state().chain.depth = 1;
     }
     void TearDown() override {
