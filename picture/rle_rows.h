@@ -249,15 +249,18 @@ template <typename Store>
                                                           Store& store, SourceCache& source) {
     RowState& row = state.row;
     const int row_length = row.row_length;
-    row_detail::SourceCursor cursor;
-    cursor.fetch_at = row.source;
-    cursor.fetch(source, row.data_end, destination_segment);
+    // The first block, kept in locals: the cursor is made only for the rest of a row.
+    platform::FarPtr fetch_at = row.source;
+    uint32_t fetched = 0;
+    const uint8_t* const first =
+        source.bytes_at(fetch_at, row.data_end, destination_segment, &fetched);
+    fetch_at.offset = static_cast<uint16_t>(fetch_at.offset + fetched);
+    const uint8_t* const end = first + fetched;
+    const uint8_t* at = first;
     int i = 0;
     if (row_detail::row_stores_all(row.row_length, row.copy_count)) {
         std::array<uint8_t, row_detail::STRETCH_BYTES> stretch;
         row_detail::PendingBytes<Store> pending(store, stretch.data());
-        const uint8_t* at = cursor.at;
-        const uint8_t* const end = cursor.end;
         while (i < row_length && end - at >= 2) {
             uint8_t v = *at++;
             int n = 1;
@@ -290,16 +293,16 @@ template <typename Store>
         if (i >= row_length) {
             // The row read what it swept, from its first block. Its state first, so that little
             // is kept across the store's call.
-            const auto read = static_cast<uint16_t>(at - cursor.at);
+            const auto read = static_cast<uint16_t>(at - first);
             row.source.offset = static_cast<uint16_t>(row.source.offset + read);
             row.line_advance = static_cast<uint16_t>(row.line_advance + read);
             pending.store();
             return static_cast<int16_t>(i);
         }
-        cursor.at = at;
         pending.store();
     }
     // A row of no length still decodes one code, as the row's loop tests at its end.
+    row_detail::SourceCursor cursor{at, end, fetch_at};
     i = row_detail::decode_rest_of_row(state, destination_segment, store, source, cursor,
                                        static_cast<int16_t>(i));
     row_detail::end_row(row, cursor);
