@@ -32,6 +32,8 @@ void Bus::attach_memory(const MemoryRange& range) {
     }
     const auto slot = static_cast<uint8_t>(memory_count_++);
     memory_[slot] = range;
+    fills_[slot] = range.fill;
+    copy_ins_[slot] = range.copy_in;
     const uint32_t end = range.end < ADDRESS_SPACE_BYTES ? range.end : ADDRESS_SPACE_BYTES;
     for (uint32_t linear = range.start; linear < end;
          linear = ((linear >> MEMORY_PAGE_SHIFT) + 1) << MEMORY_PAGE_SHIFT) {

@@ -52,13 +52,16 @@ struct SpanPart {
 // read); they look up the device's decoding once for the run. A handler may do only the first
 // part of a run (up to where its decoding changes) and say so: the bus asks again for the rest.
 // Without them the bus goes byte by byte.
+using SpanFill = SpanPart (*)(MachineState& state, uint32_t linear, uint32_t count, uint8_t value);
+using SpanCopyIn = SpanPart (*)(MachineState& state, uint32_t linear, const uint8_t* source,
+                                uint32_t count);
+
 struct MemoryRange {
     uint32_t start = 0, end = 0;
     bool (*read)(MachineState& state, uint32_t linear, uint8_t* value) = nullptr;
     bool (*write)(MachineState& state, uint32_t linear, uint8_t value) = nullptr;
-    SpanPart (*fill)(MachineState& state, uint32_t linear, uint32_t count, uint8_t value) = nullptr;
-    SpanPart (*copy_in)(MachineState& state, uint32_t linear, const uint8_t* source,
-                        uint32_t count) = nullptr;
+    SpanFill fill = nullptr;
+    SpanCopyIn copy_in = nullptr;
     SpanPart (*copy_out)(MachineState& state, uint32_t linear, uint8_t* destination,
                          uint32_t count) = nullptr;
 };
@@ -130,17 +133,27 @@ class Bus {
         return range;
     }
 
-    // The range that the whole run of `count` bytes from `linear` answers to, or null where
-    // the run is plain memory or meets more than one range's decoding.
-    const MemoryRange* span_range(uint32_t linear, uint32_t count) const {
-        const uint32_t page = linear >> MEMORY_PAGE_SHIFT;
-        const uint32_t end = range_end_[page];
-        if (linear < range_start_[page] || linear >= end || count > end - linear) return nullptr;
-        return &memory_[memory_pages_[page]];
+    // The span handlers of the range that the whole run of `count` bytes from `linear` answers
+    // to, or null where the run is plain memory, meets more than one range's decoding, or the
+    // range has none.
+    SpanFill span_fill(uint32_t linear, uint32_t count) const {
+        return whole_run(linear, count) ? fills_[memory_pages_[linear >> MEMORY_PAGE_SHIFT]]
+                                        : nullptr;
+    }
+    SpanCopyIn span_copy_in(uint32_t linear, uint32_t count) const {
+        return whole_run(linear, count) ? copy_ins_[memory_pages_[linear >> MEMORY_PAGE_SHIFT]]
+                                        : nullptr;
     }
 
   private:
     static constexpr uint8_t NO_RANGE = 0xFF;
+
+    // Whether the run of `count` bytes from `linear` lies inside the range of its page.
+    bool whole_run(uint32_t linear, uint32_t count) const {
+        const uint32_t page = linear >> MEMORY_PAGE_SHIFT;
+        const uint32_t end = range_end_[page];
+        return linear >= range_start_[page] && linear < end && count <= end - linear;
+    }
 
     std::array<InterruptHandler, 256> interrupts_{};
     // The ports of the PC's own devices, below 400h, find their handlers in one step.
@@ -159,6 +172,9 @@ class Bus {
     std::array<PortWrite, MAX_PORT_RANGES + 1> port_writes_{};
     std::array<PortWrite16, MAX_PORT_RANGES + 1> port_writes16_{};
     std::array<MemoryRange, MAX_MEMORY_RANGES> memory_{};
+    // The ranges' span handlers, by slot: those of a run found without the range.
+    std::array<SpanFill, MAX_MEMORY_RANGES> fills_{};
+    std::array<SpanCopyIn, MAX_MEMORY_RANGES> copy_ins_{};
     int memory_count_ = 0;
     std::array<uint8_t, MEMORY_PAGES> memory_pages_ = no_ranges<MEMORY_PAGES>();  // into memory_
     // Where runs end, by page: of the page's range, from inside its bounds (its end, or where

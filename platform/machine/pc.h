@@ -69,9 +69,8 @@ class Pc {
         if (count == 0) return;
         linear &= ADDRESS_MASK;
         uint32_t done = 0;
-        const MemoryRange* range = bus_.span_range(linear, count);
-        if (range && range->fill) {
-            const SpanPart part = range->fill(state_, linear, count, value);
+        if (const SpanFill fill = bus_.span_fill(linear, count)) {
+            const SpanPart part = fill(state_, linear, count, value);
             if (part.taken) done = part.count;
             if (done == count) return;
         }
@@ -81,9 +80,8 @@ class Pc {
         if (count == 0) return;
         linear &= ADDRESS_MASK;
         uint32_t done = 0;
-        const MemoryRange* range = bus_.span_range(linear, count);
-        if (range && range->copy_in) {
-            const SpanPart part = range->copy_in(state_, linear, source, count);
+        if (const SpanCopyIn copy_in = bus_.span_copy_in(linear, count)) {
+            const SpanPart part = copy_in(state_, linear, source, count);
             if (part.taken) done = part.count;
             if (done == count) return;
         }
