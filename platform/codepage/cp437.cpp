@@ -112,6 +112,49 @@ char32_t cp437_to_unicode(uint8_t code) {
     return CP437_GLYPHS[code];
 }
 
+namespace {
+
+// Each glyph's UTF-8 bytes, worked out when the program is built: every glyph lies below
+// U+10000, in three bytes at most.
+constexpr std::array<GlyphUtf8, CODE_PAGE_SIZE> glyphs_in_utf8() {
+    std::array<GlyphUtf8, CODE_PAGE_SIZE> table{};
+    for (size_t code = 0; code < CODE_PAGE_SIZE; ++code) {
+        const char32_t ch = CP437_GLYPHS[code];
+        GlyphUtf8& u = table[code];
+        const auto continuation = [](char32_t bits) {
+            return static_cast<char>(CONTINUATION_MIN | (bits & CONTINUATION_PAYLOAD));
+        };
+        if (ch < ASCII_LIMIT) {
+            u.bytes[0] = static_cast<char>(ch);
+            u.length = 1;
+        } else if (ch < THREE_BYTE_START) {
+            u.bytes[0] = static_cast<char>(TWO_BYTE_LEAD | ch >> CONTINUATION_BITS);
+            u.bytes[1] = continuation(ch);
+            u.length = 2;
+        } else {
+            u.bytes[0] = static_cast<char>(THREE_BYTE_LEAD | ch >> (2 * CONTINUATION_BITS));
+            u.bytes[1] = continuation(ch >> CONTINUATION_BITS);
+            u.bytes[2] = continuation(ch);
+            u.length = 3;
+        }
+    }
+    return table;
+}
+constexpr std::array<GlyphUtf8, CODE_PAGE_SIZE> CP437_UTF8 = glyphs_in_utf8();
+
+constexpr bool glyphs_below_four_bytes() {
+    for (const char32_t ch : CP437_GLYPHS)
+        if (ch >= FOUR_BYTE_START) return false;
+    return true;
+}
+static_assert(glyphs_below_four_bytes());
+
+}  // namespace
+
+const GlyphUtf8& cp437_glyph_utf8(uint8_t code) {
+    return CP437_UTF8[code];
+}
+
 std::optional<uint8_t> unicode_to_cp437(char32_t ch) {
     if (ch < ASCII_LIMIT) return static_cast<uint8_t>(ch);
     for (size_t code = 0; code < CODE_PAGE_SIZE; ++code) {

@@ -19,6 +19,13 @@ char32_t cp437_to_unicode(uint8_t code);
 // U+0020 gives 20h, not the 00h that also shows as a blank.
 std::optional<uint8_t> unicode_to_cp437(char32_t ch);
 
+// The UTF-8 bytes of the glyph that cp437_to_unicode gives for a byte: `length` (1 to 3) of them.
+struct GlyphUtf8 {
+    char bytes[3];
+    uint8_t length;
+};
+const GlyphUtf8& cp437_glyph_utf8(uint8_t code);
+
 // Appends the UTF-8 form of ch; an invalid code point is written as U+FFFD.
 void append_utf8(std::string& out, char32_t ch);
 

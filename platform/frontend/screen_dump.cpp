@@ -1,6 +1,7 @@
 #include "platform/frontend/screen_dump.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/codepage/cp437.h"
 
@@ -11,9 +12,10 @@ namespace {
 constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 
 // A byte as two upper-case hex digits, written straight into the dump.
-void append_hex2(std::string& out, uint8_t v) {
-    out += HEX_DIGITS[v >> 4];
-    out += HEX_DIGITS[v & 0x0F];
+char* put_hex2(char* p, uint8_t v) {
+    p[0] = HEX_DIGITS[v >> 4];
+    p[1] = HEX_DIGITS[v & 0x0F];
+    return p + 2;
 }
 
 // The 25 rows of cells as hex pairs: 4,000 bytes of 160 digits a row.
@@ -50,22 +52,26 @@ std::string text_dump(const TextScreen& t) {
                   "--- screen mode=%02X cursor=%d,%d shape=%04X pointer=%s beeps=%u\n", t.mode,
                   t.cursor_row, t.cursor_column, t.cursor_shape, pointer_field(t).c_str(), t.beeps);
     std::string out = header;
-    // Each character takes at most 3 bytes of UTF-8.
-    out.reserve(out.size() + SCREEN_ROWS * (SCREEN_COLUMNS * 3 + 1) + HEX_BLOCK_BYTES);
+    // Written in place: each character takes at most 3 bytes of UTF-8, each cell 4 hex digits.
+    const size_t start = out.size();
+    out.resize(start + SCREEN_ROWS * (SCREEN_COLUMNS * 3 + 1) + HEX_BLOCK_BYTES);
+    char* p = out.data() + start;
     for (int row = 0; row < SCREEN_ROWS; ++row) {
         for (int column = 0; column < SCREEN_COLUMNS; ++column) {
-            const uint8_t ch = t.characters[row][column];
-            append_utf8(out, ch == 0 ? U' ' : cp437_to_unicode(ch));
+            const GlyphUtf8& glyph = cp437_glyph_utf8(t.characters[row][column]);
+            std::memcpy(p, glyph.bytes, sizeof glyph.bytes);
+            p += glyph.length;
         }
-        out += '\n';
+        *p++ = '\n';
     }
     for (int row = 0; row < SCREEN_ROWS; ++row) {
         for (int column = 0; column < SCREEN_COLUMNS; ++column) {
-            append_hex2(out, t.characters[row][column]);
-            append_hex2(out, t.attributes[row][column]);
+            p = put_hex2(p, t.characters[row][column]);
+            p = put_hex2(p, t.attributes[row][column]);
         }
-        out += '\n';
+        *p++ = '\n';
     }
+    out.resize(static_cast<size_t>(p - out.data()));
     return out;
 }
 

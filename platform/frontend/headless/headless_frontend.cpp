@@ -4,9 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "platform/frontend/core/frontend_core.h"
 #include "platform/frontend/headless/script.h"
@@ -21,6 +19,19 @@ namespace platform {
 namespace {
 
 constexpr int EXIT_INPUT_EXHAUSTED = 250;
+
+// The whole of a script file; false when it cannot be opened or read.
+bool read_script(const char* path, std::string* text) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    char block[8192];
+    size_t n = 0;
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0)
+        text->append(block, n);
+    const bool read = !std::ferror(f);
+    std::fclose(f);
+    return read;
+}
 
 // The dumps' file, flushed and closed by its owner.
 struct FileCloser {
@@ -38,14 +49,12 @@ class HeadlessFrontend final : public FrontendCore {
         attach(state);
         const MachineConfig& c = state.config;
         if (c.script_path[0]) {
-            std::ifstream in(c.script_path, std::ios::binary);
-            if (!in) {
+            std::string text;
+            if (!read_script(c.script_path, &text)) {
                 *error = std::string("cannot read the script ") + c.script_path;
                 return false;
             }
-            std::stringstream text;
-            text << in.rdbuf();
-            if (!parse_script(text.str(), &commands_, error)) return false;
+            if (!parse_script(text, &commands_, error)) return false;
         }
         if (c.screen_out_path[0]) {
             out_file_.reset(std::fopen(c.screen_out_path, "w"));

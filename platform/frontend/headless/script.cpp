@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
 
 #include "platform/bios/key_names.h"
 #include "platform/codepage/cp437.h"
@@ -18,6 +17,19 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
+// The words of a text, between blanks.
+std::vector<std::string> words(const std::string& text) {
+    constexpr char BLANKS[] = " \t\r\n\v\f";
+    std::vector<std::string> found;
+    for (size_t b = text.find_first_not_of(BLANKS); b != std::string::npos;
+         b = text.find_first_not_of(BLANKS, b)) {
+        const size_t e = std::min(text.find_first_of(BLANKS, b), text.size());
+        found.push_back(text.substr(b, e - b));
+        b = e;
+    }
+    return found;
+}
+
 bool parse_uint(const std::string& text, uint16_t* out) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -31,14 +43,15 @@ bool parse_uint(const std::string& text, uint16_t* out) {
 
 bool parse_script(const std::string& text, std::vector<ScriptCommand>* commands,
                   std::string* error) {
-    std::istringstream in(text);
-    std::string raw;
     int line = 0;
     const auto fail = [&](const std::string& what) {
         *error = "script line " + std::to_string(line) + ": " + what;
         return false;
     };
-    while (std::getline(in, raw)) {
+    for (size_t at = 0; at < text.size();) {
+        const size_t newline = std::min(text.find('\n', at), text.size());
+        std::string raw = text.substr(at, newline - at);
+        at = newline + 1;
         ++line;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         const std::string stripped = trim(raw);
@@ -75,11 +88,9 @@ bool parse_script(const std::string& text, std::vector<ScriptCommand>* commands,
                 commands->push_back(c);
             }
         } else if (verb == "mouse") {
-            std::istringstream fields(rest);
-            std::string x, y, b, extra;
-            fields >> x >> y >> b >> extra;
-            if (!extra.empty() || !parse_uint(x, &c.x) || !parse_uint(y, &c.y) ||
-                !parse_uint(b, &c.buttons)) {
+            const std::vector<std::string> fields = words(rest);
+            if (fields.size() != 3 || !parse_uint(fields[0], &c.x) ||
+                !parse_uint(fields[1], &c.y) || !parse_uint(fields[2], &c.buttons)) {
                 return fail("mouse takes X Y BUTTONS");
             }
             c.kind = ScriptCommand::Kind::Mouse;
