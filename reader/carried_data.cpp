@@ -1,6 +1,7 @@
 #include "reader/carried_data.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/machine/byte_order.h"
 #include "reader/text_line.h"
@@ -29,11 +30,20 @@ FarPtr next_page_start(const Pc& pc, FarPtr page, uint32_t text_end) {
     const uint32_t stop = std::min(start + PAGE_BYTES_LIMIT, text_end);
     uint16_t line_ends = 0;
     CarriedBytes text(pc);
-    for (uint32_t p = start; p < stop; ++p) {
-        if (text.at(p) == LF && ++line_ends == LINES_PER_PAGE) {
-            return normalise_source(
-                FarPtr{static_cast<uint16_t>(page.offset + (p + 1 - start)), page.segment});
+    for (uint32_t p = start; p < stop;) {
+        const uint8_t* bytes = nullptr;
+        const uint32_t n = std::min(text.bytes_from(p, &bytes), stop - p);
+        for (const uint8_t* lf = bytes;
+             (lf = static_cast<const uint8_t*>(std::memchr(lf, LF, size_t(bytes + n - lf)))) !=
+             nullptr;
+             ++lf) {
+            if (++line_ends == LINES_PER_PAGE) {
+                const uint32_t past = p + static_cast<uint32_t>(lf - bytes) + 1;
+                return normalise_source(
+                    FarPtr{static_cast<uint16_t>(page.offset + (past - start)), page.segment});
+            }
         }
+        p += n;
     }
     return normalise_source(
         FarPtr{static_cast<uint16_t>(page.offset + PAGE_BYTES_LIMIT), page.segment});

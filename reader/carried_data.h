@@ -83,6 +83,20 @@ class CarriedBytes {
         const uint32_t into = linear - base_;
         return into < count_ ? block_[into] : fetch(linear);
     }
+    // The bytes from `linear` on as `at` reads them, in *bytes; their count (at least 1).
+    uint32_t bytes_from(uint32_t linear, const uint8_t** bytes) {
+        linear &= platform::ADDRESS_MASK;
+        if (linear - base_ >= count_) {
+            single_ = fetch(linear);
+            if (count_ == 0) {
+                *bytes = &single_;
+                return 1;
+            }
+        }
+        const uint32_t into = linear - base_;
+        *bytes = &block_[into];
+        return count_ - into;
+    }
 
   private:
     static constexpr uint32_t BLOCK_BYTES = 512;
@@ -91,6 +105,7 @@ class CarriedBytes {
     const Pc& pc_;
     uint32_t base_ = 0, count_ = 0;  // the block holds linear addresses base_ to base_ + count_
     std::array<uint8_t, BLOCK_BYTES> block_;
+    uint8_t single_ = 0;  // a byte that a device answers, read alone
 };
 
 HypertextHeader read_hypertext_header(const Pc& pc, uint16_t image_segment);
