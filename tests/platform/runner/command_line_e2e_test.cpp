@@ -124,6 +124,22 @@ TEST(CommandLine, BadOptionsOfEveryExecutableAreOneLineAndStatus2) {
     }
 }
 
+// A script that cannot be read, missing or a directory, is said in one line with status 2: the
+// run does not go on as if the script were empty.
+TEST(CommandLine, UnreadableScriptIsOneLineAndStatus2) {
+    const TempDir dir("cli");
+    for (const fs::path& script : {dir.path / "missing.txt", dir.path}) {
+        const RunResult r =
+            test_support::run_program(test_support::bin_dir() / "hyperreader",
+                                      {"--display=headless", "--script=" + script.string(),
+                                       (DEMO_DIR / "COURS.EXE").string()},
+                                      dir.path);
+        EXPECT_EQ(r.exit_status, 2) << script;
+        EXPECT_EQ(r.output, "") << script;
+        EXPECT_EQ(r.errors, "hyperreader: cannot read the script " + script.string() + "\n");
+    }
+}
+
 // The options end at FILE: what follows is the DOS program's, however it looks.
 TEST(CommandLine, WordsAfterTheFileBelongToTheProgram) {
     const RunResult r =
