@@ -114,6 +114,40 @@ TEST(Bus, PortRangesAnswerFromTheirFirstToTheirLastPort) {
     EXPECT_EQ(ProbeDevice::port_reads, 1);
 }
 
+// A device that counts the words given to its word handler.
+struct WordProbe {
+    static inline int calls = 0;
+    static inline uint16_t port = 0, value = 0;
+    static void write16(MachineState&, uint16_t p, uint16_t v) {
+        ++calls;
+        port = p;
+        value = v;
+    }
+};
+
+// A word goes to a range's word handler where the range answers both its ports, else as its
+// two bytes, each to the range that answers its port.
+TEST(Bus, AWordGoesToTheWordHandlerOfARangeThatAnswersBothItsPorts) {
+    using Words = WordProbe;
+    ProbeDevice::reset();
+    Bus bus;
+    bus.attach_ports({0x3C4, 0x3C5, nullptr, ProbeDevice::out, Words::write16});
+    bus.attach_ports({0x3C6, 0x3C9, nullptr, ProbeDevice::out});
+    BareMachine m;
+    Pc pc = m.make_pc(std::move(bus));
+    pc.out16(0x3C4, 0x0F02);
+    EXPECT_EQ(Words::calls, 1);
+    EXPECT_EQ(Words::port, 0x3C4);
+    EXPECT_EQ(Words::value, 0x0F02);
+    EXPECT_EQ(ProbeDevice::ports[0x3C4], 0x00) << "not also as bytes";
+    pc.out16(0x3C5, 0x3412);  // its high byte is the next range's
+    pc.out16(0x3C3, 0x5678);  // its low byte answers to no range
+    EXPECT_EQ(Words::calls, 1);
+    EXPECT_EQ(ProbeDevice::ports[0x3C5], 0x12);
+    EXPECT_EQ(ProbeDevice::ports[0x3C6], 0x34);
+    EXPECT_EQ(ProbeDevice::ports[0x3C4], 0x56);
+}
+
 TEST(Bus, MemoryRangesTakeWhatTheyClaimAndLeaveTheRestToPlainMemory) {
     ProbeDevice::reset();
     Bus bus;
