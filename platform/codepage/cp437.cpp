@@ -114,29 +114,40 @@ char32_t cp437_to_unicode(uint8_t code) {
 
 namespace {
 
+// The UTF-8 form of a valid code point into `out` (room for 4 bytes); its length.
+constexpr int encode_utf8(char32_t ch, char* out) {
+    if (ch < ASCII_LIMIT) {
+        out[0] = static_cast<char>(ch);
+        return 1;
+    }
+    int continuation_count = 1;
+    uint32_t lead_marker = TWO_BYTE_LEAD;
+    if (ch >= THREE_BYTE_START) {
+        continuation_count = 2;
+        lead_marker = THREE_BYTE_LEAD;
+    }
+    if (ch >= FOUR_BYTE_START) {
+        continuation_count = 3;
+        lead_marker = FOUR_BYTE_LEAD;
+    }
+    out[0] = static_cast<char>(lead_marker | (ch >> (CONTINUATION_BITS * continuation_count)));
+    for (int i = 1; i <= continuation_count; ++i) {
+        const uint32_t shift = CONTINUATION_BITS * (continuation_count - i);
+        out[i] = static_cast<char>(CONTINUATION_MIN | ((ch >> shift) & CONTINUATION_PAYLOAD));
+    }
+    return continuation_count + 1;
+}
+
 // Each glyph's UTF-8 bytes, worked out when the program is built: every glyph lies below
 // U+10000, in three bytes at most.
 constexpr std::array<GlyphUtf8, CODE_PAGE_SIZE> glyphs_in_utf8() {
     std::array<GlyphUtf8, CODE_PAGE_SIZE> table{};
     for (size_t code = 0; code < CODE_PAGE_SIZE; ++code) {
-        const char32_t ch = CP437_GLYPHS[code];
-        GlyphUtf8& u = table[code];
-        const auto continuation = [](char32_t bits) {
-            return static_cast<char>(CONTINUATION_MIN | (bits & CONTINUATION_PAYLOAD));
-        };
-        if (ch < ASCII_LIMIT) {
-            u.bytes[0] = static_cast<char>(ch);
-            u.length = 1;
-        } else if (ch < THREE_BYTE_START) {
-            u.bytes[0] = static_cast<char>(TWO_BYTE_LEAD | ch >> CONTINUATION_BITS);
-            u.bytes[1] = continuation(ch);
-            u.length = 2;
-        } else {
-            u.bytes[0] = static_cast<char>(THREE_BYTE_LEAD | ch >> (2 * CONTINUATION_BITS));
-            u.bytes[1] = continuation(ch >> CONTINUATION_BITS);
-            u.bytes[2] = continuation(ch);
-            u.length = 3;
-        }
+        char bytes[4] = {};
+        const int length = encode_utf8(CP437_GLYPHS[code], bytes);
+        for (int i = 0; i < 3; ++i)
+            table[code].bytes[i] = bytes[i];
+        table[code].length = static_cast<uint8_t>(length);
     }
     return table;
 }
@@ -168,33 +179,17 @@ std::optional<uint8_t> unicode_to_cp437(char32_t ch) {
 
 void append_utf8(std::string& out, char32_t ch) {
     if (!is_valid_code_point(ch)) ch = REPLACEMENT_CHARACTER;
-    if (ch < ASCII_LIMIT) {
-        out.push_back(static_cast<char>(ch));
-        return;
-    }
-    int continuation_count = 1;
-    uint32_t lead_marker = TWO_BYTE_LEAD;
-    if (ch >= THREE_BYTE_START) {
-        continuation_count = 2;
-        lead_marker = THREE_BYTE_LEAD;
-    }
-    if (ch >= FOUR_BYTE_START) {
-        continuation_count = 3;
-        lead_marker = FOUR_BYTE_LEAD;
-    }
-    out.push_back(
-        static_cast<char>(lead_marker | (ch >> (CONTINUATION_BITS * continuation_count))));
-    for (int i = continuation_count - 1; i >= 0; --i) {
-        const uint32_t payload = (ch >> (CONTINUATION_BITS * i)) & CONTINUATION_PAYLOAD;
-        out.push_back(static_cast<char>(CONTINUATION_MIN | payload));
-    }
+    char bytes[4];
+    out.append(bytes, static_cast<size_t>(encode_utf8(ch, bytes)));
 }
 
 std::string cp437_to_utf8(std::string_view cp437_bytes) {
     std::string out;
     out.reserve(cp437_bytes.size());
-    for (const char byte : cp437_bytes)
-        append_utf8(out, cp437_to_unicode(static_cast<uint8_t>(byte)));
+    for (const char byte : cp437_bytes) {
+        const GlyphUtf8& glyph = cp437_glyph_utf8(static_cast<uint8_t>(byte));
+        out.append(glyph.bytes, glyph.length);
+    }
     return out;
 }
 
