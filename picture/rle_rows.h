@@ -249,13 +249,12 @@ template <typename Store>
                                                           Store& store, SourceCache& source) {
     RowState& row = state.row;
     const int row_length = row.row_length;
-    // The first block, kept in locals: the cursor is made only for the rest of a row.
-    platform::FarPtr fetch_at = row.source;
-    uint32_t fetched = 0;
-    const uint8_t* const first =
-        source.bytes_at(fetch_at, row.data_end, destination_segment, &fetched);
-    fetch_at.offset = static_cast<uint16_t>(fetch_at.offset + fetched);
-    const uint8_t* const end = first + fetched;
+    // The first block: read from locals, which the cursor for the rest of a row starts from.
+    row_detail::SourceCursor first_block;
+    first_block.fetch_at = row.source;
+    first_block.fetch(source, row.data_end, destination_segment);
+    const uint8_t* const first = first_block.at;
+    const uint8_t* const end = first_block.end;
     const uint8_t* at = first;
     int i = 0;
     if (row_detail::row_stores_all(row.row_length, row.copy_count)) {
@@ -302,7 +301,7 @@ template <typename Store>
         pending.store();
     }
     // A row of no length still decodes one code, as the row's loop tests at its end.
-    row_detail::SourceCursor cursor{at, end, fetch_at};
+    row_detail::SourceCursor cursor{at, end, first_block.fetch_at};
     i = row_detail::decode_rest_of_row(state, destination_segment, store, source, cursor,
                                        static_cast<int16_t>(i));
     row_detail::end_row(row, cursor);
