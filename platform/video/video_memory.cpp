@@ -175,15 +175,18 @@ SpanPart outside_window(const MachineState& s, uint32_t linear, uint32_t count) 
     return {count < end - linear ? count : end - linear, video_memory_claims(s, linear)};
 }
 
-// The plane that a run to the planar graphics window stores as it comes, alone, or -1: the
-// rows of a 16-colour picture, written a plane at a time.
-int plain_write_plane(const VideoState& v) {
-    return v.plain_plane_by_mask[v.sequencer.regs[SEQ_MAP_MASK] & ALL_PLANES_MASK];
-}
-
 // The EGA/VGA graphics window: the adapter's memory answers every address of it.
 bool window_mapped(const MachineState& s) {
     return adapter_is_ega_class(s.config.adapter) && memory_map(s) <= MEMORY_MAP_A000_64K;
+}
+
+// Where a run from `linear` lands when a single plane stores its bytes as they come, or null:
+// the rows of a 16-colour picture, written a plane at a time.
+uint8_t* plain_plane_at(MachineState& s, uint32_t linear) {
+    const int p =
+        s.video.plain_plane_by_mask[s.video.sequencer.regs[SEQ_MAP_MASK] & ALL_PLANES_MASK];
+    if (p < 0 || linear >= VIDEO_WINDOW_END) return nullptr;
+    return plane(s, p) + (linear - VIDEO_WINDOW_START);
 }
 
 // The bytes of a run from `linear` (inside the window) up to the window's end.
@@ -283,10 +286,9 @@ bool video_memory_write(MachineState& s, uint32_t linear, uint8_t value) {
 }
 
 SpanPart video_memory_fill(MachineState& s, uint32_t linear, uint32_t count, uint8_t value) {
-    // One plane that takes the byte as it is, as a 16-colour picture's rows write: one memset.
-    if (const int p = plain_write_plane(s.video); p >= 0 && linear < VIDEO_WINDOW_END) {
+    if (uint8_t* to = plain_plane_at(s, linear)) {
         const uint32_t n = window_part(linear, count);
-        std::memset(plane(s, p) + (linear - VIDEO_WINDOW_START), value, n);
+        std::memset(to, value, n);
         return {n, true};
     }
     return fill_by_registers(s, linear, count, value);
@@ -294,9 +296,9 @@ SpanPart video_memory_fill(MachineState& s, uint32_t linear, uint32_t count, uin
 
 SpanPart video_memory_copy_in(MachineState& s, uint32_t linear, const uint8_t* source,
                               uint32_t count) {
-    if (const int p = plain_write_plane(s.video); p >= 0 && linear < VIDEO_WINDOW_END) {
+    if (uint8_t* to = plain_plane_at(s, linear)) {
         const uint32_t n = window_part(linear, count);
-        std::memcpy(plane(s, p) + (linear - VIDEO_WINDOW_START), source, n);
+        std::memcpy(to, source, n);
         return {n, true};
     }
     return copy_in_by_registers(s, linear, source, count);
